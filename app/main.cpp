@@ -1,0 +1,35 @@
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr const char* kHelp =
+    "usage: hitokoma <command> [options]\n"
+    "\n"
+    "commands:\n"
+    "  run        run the game headless on a fixed frame time and print the event log\n"
+    "\n"
+    "options:\n"
+    "  --version  print the version and exit\n"
+    "  --help     print this help and exit\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fputs(kHelp, stderr);
+    return 2;
+  }
+  const std::string cmd = argv[1];
+  if (cmd == "--version") {
+    std::printf("hitokoma %s\n", HK_VERSION);
+    return 0;
+  }
+  if (cmd == "--help" || cmd == "-h" || cmd == "help") {
+    std::fputs(kHelp, stdout);
+    return 0;
+  }
+  std::fprintf(stderr, "hitokoma: unknown command \"%s\" (see hitokoma --help)\n", cmd.c_str());
+  return 2;
+}

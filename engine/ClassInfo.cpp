@@ -1,0 +1,31 @@
+#include "engine/ClassInfo.hpp"
+
+#include <algorithm>
+
+namespace hk {
+
+const MethodInfo* ClassInfo::FindMethod(std::string_view method) const {
+  for (const ClassInfo* c = this; c; c = c->base) {
+    for (const MethodInfo& m : c->methods)
+      if (m.name == method) return &m;
+  }
+  return nullptr;
+}
+
+ClassDB& ClassDB::Instance() {
+  static ClassDB db;
+  return db;
+}
+
+const ClassInfo* ClassDB::Find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+std::vector<const ClassInfo*> ClassDB::All() const {
+  std::vector<const ClassInfo*> out;
+  for (const auto& [name, info] : byName_) out.push_back(info);
+  return out;
+}
+
+}  // namespace hk

@@ -1,0 +1,60 @@
+#pragma once
+// The deterministic platform for tests and tools: no window, no device, no wall clock.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.hpp"
+#include "engine/Platform.hpp"
+#include "engine/Render.hpp"
+
+namespace hk {
+
+class HeadlessPlatform : public Platform {
+ public:
+  explicit HeadlessPlatform(std::filesystem::path dataDir = {});
+
+  std::filesystem::path PersistentDataPath() override { return dataDir_; }
+  std::string SystemLanguage() override { return language_; }
+  Reachability InternetReachability() override { return reachability_; }
+  void OpenURL(std::string_view url) override { openedUrls.emplace_back(url); }
+  void Share(std::string_view text, std::string_view url,
+             const std::filesystem::path& image) override;
+  void CaptureScreenshot(const std::filesystem::path& file) override;
+  void LogError(std::string_view line) override { errors.emplace_back(line); }
+  std::vector<std::shared_ptr<const SoundClip>> LoadAllClips(std::string_view folder) override;
+  ScreenSize GetScreenSize() override { return screen_; }
+  void SetTargetFrameRate(int fps) override { targetFrameRate = fps; }
+  AudioMixer& Mixer() override { return mixer_; }
+  Renderer& GetRenderer() override { return renderer_; }
+  void EndFrame(const DrawList& list) override;
+
+  void SetLanguage(std::string lang) { language_ = std::move(lang); }
+  void SetReachability(Reachability r) { reachability_ = r; }
+  void SetScreenSize(ScreenSize s) { screen_ = s; }
+
+  // What the game asked of the device, for tests and the runner.
+  std::vector<std::string> errors;
+  std::vector<std::string> openedUrls;
+  struct ShareRequest {
+    std::string text, url;
+    std::filesystem::path image;
+  };
+  std::vector<ShareRequest> shares;
+  int targetFrameRate = -1;
+
+ private:
+  class NullRenderer : public Renderer {
+   public:
+    void Render(const DrawList&) override {}
+  };
+  std::filesystem::path dataDir_;
+  std::string language_ = "ja";
+  Reachability reachability_ = Reachability::ViaLocalArea;
+  ScreenSize screen_{};
+  AudioMixer mixer_;
+  NullRenderer renderer_;
+  std::vector<std::filesystem::path> pendingCaptures_;
+};
+
+}  // namespace hk
