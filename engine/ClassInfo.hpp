@@ -125,7 +125,7 @@ class ClassDB {
 // In the body of each behaviour class: names it and ties it to its description.
 #define HK_BEHAVIOUR(T, Base)                                                          \
  public:                                                                               \
-  using BaseClass = Base;                                                              \
+  using BaseClass [[maybe_unused]] = Base;                                             \
   static constexpr std::string_view StaticClassName() { return #T; }                   \
   const ::hk::ClassInfo& GetClassInfo() const override { return ::hk::ClassInfoOf<T>(); } \
                                                                                        \
