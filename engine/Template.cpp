@@ -41,7 +41,9 @@ Ref<SceneObject> ObjectTemplate::Build(Scene& scene, SceneObject* parent, const 
       };
   SceneObject* root = make(*root_, parent);
   map.root_ = root;
-  for (auto& [spec, b] : bindings) {
+  for (auto& binding : bindings) {
+    const ComponentSpec* spec = binding.first;
+    SceneBehaviour* b = binding.second;
     if (!b->IsAlive()) continue;
     scene.Guarded(b, "template fields", [&] { spec->bind(*b, map); });
   }
