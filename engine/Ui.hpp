@@ -1,19 +1,158 @@
 #pragma once
+// Interface controls (canvases, rects, images, texts, buttons), text in the world, and the
+// system that turns the live scene into the frame's draw list.
+//
+// Drawing order: world SpriteViews and WorldTexts that are not inside a canvas, sorted by
+// their order and then scene order; then the canvases, by sortOrder and then scene order,
+// each with its contents in scene order. Anything inside a canvas (images, texts, and also
+// SpriteViews and WorldTexts, such as an item sitting in an inventory slot) draws with that
+// canvas, on top of the world. Interface elements with no canvas above them behave as if they
+// were on a world canvas of sortOrder 0.
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "engine/Input.hpp"
+#include "engine/Math.hpp"
+#include "engine/Ref.hpp"
 #include "engine/Render.hpp"
+#include "engine/SceneBehaviour.hpp"
+#include "engine/Sprite.hpp"
 
 namespace hk {
 
 class Scene;
+class SceneObject;
+
+// The root of a group of interface elements. A disabled canvas hides its contents, which
+// then take no presses either.
+class UiCanvas : public SceneBehaviour {
+  HK_BEHAVIOUR(UiCanvas, SceneBehaviour)
+
+ public:
+  enum class Mode {
+    // Elements are placed in world units. The canvas object is meant to be a child of the
+    // camera, so its panels move with the view while sharing the world with the stage.
+    WorldFollowCamera,
+    // An overlay whose local units are screen pixels: origin at the top-left corner, y down,
+    // like PointerState. The y axis points down, so a positive rotation turns clockwise.
+    ScreenPixels,
+  };
+  Mode mode = Mode::WorldFollowCamera;
+  // Higher draws later (on top) and takes presses first.
+  int sortOrder = 0;
+};
+
+// The placement of an interface element. Its position, rotation and scale are those of its
+// object (scale tweens target the object); the rect adds the size and the pivot.
+class UiRect : public SceneBehaviour {
+  HK_BEHAVIOUR(UiRect, SceneBehaviour)
+
+ public:
+  // In the canvas's units: world units, or pixels on a ScreenPixels canvas.
+  Vec2 size{1, 1};
+  // The point of the box that sits on the object's position; (0, 0) is the bottom-left
+  // corner as seen on screen, (1, 1) the top-right.
+  Vec2 pivot{0.5f, 0.5f};
+
+  // Corners in screen pixels: bottom-left, bottom-right, top-right, top-left (as DrawItem).
+  std::array<Vec2, 4> ScreenCorners() const;
+  bool ContainsScreenPoint(Vec2 screen) const;
+  // The nearest canvas above (or on) this object, or none.
+  UiCanvas* Canvas() const;
+};
+
+// An interface image drawn as its UiRect's box; without a sprite, a plain box in color.
+// Without a UiRect it takes the sprite's own size (world size, or pixels on a screen canvas).
+class UiImage : public SceneBehaviour {
+  HK_BEHAVIOUR(UiImage, SceneBehaviour)
+
+ public:
+  SpriteRef sprite;
+  Color color{};
+  // Takes presses over it, so that buttons below a panel cannot be pressed through it.
+  bool blocksPointer = false;
+};
+
+// Interface text, centred in its UiRect (or on its object when there is none).
+class UiText : public SceneBehaviour {
+  HK_BEHAVIOUR(UiText, SceneBehaviour)
+
+ public:
+  std::string text;  // UTF-8; '\n' breaks lines
+  Color color{0, 0, 0, 1};
+  // In the canvas's units; zero or less takes half the rect's height.
+  float fontSize = 0;
+};
+
+// Text in the 2D world, centred on its object and sorted with the sprites by order.
+class WorldText : public SceneBehaviour {
+  HK_BEHAVIOUR(WorldText, SceneBehaviour)
+
+ public:
+  std::string text;
+  Color color{0, 0, 0, 1};
+  float fontSize = 0.5f;  // world units
+  int order = 0;
+};
+
+// A push button over its object's UiRect. A click is a press and a release both over it
+// (the release in the same or a later frame); only the top-most button under the press point
+// takes the press. A button without a UiRect can only be clicked through Click().
+class ScreenButton : public SceneBehaviour {
+  HK_BEHAVIOUR(ScreenButton, SceneBehaviour)
+
+ public:
+  static void Describe(ClassBuilder<ScreenButton>& c) { c.Method("Click", &ScreenButton::Click); }
+
+  bool interactable = true;
+  std::vector<std::function<void()>> onClick;
+
+  void AddListener(std::function<void()> listener) { onClick.push_back(std::move(listener)); }
+  void RemoveAllListeners() { onClick.clear(); }
+  bool CanClick() const { return interactable && IsActiveAndEnabled(); }
+  // Runs the listeners as a click would, each guarded; nothing when it cannot be clicked.
+  void Click();
+
+ protected:
+  void OnAttached() override;
+};
 
 class UiSystem {
  public:
-  explicit UiSystem(Scene& scene) : scene_(scene) {}
-  void HandleInput(const PointerState& /*pointer*/) {}
-  DrawList BuildDrawList() { return {}; }
+  explicit UiSystem(Scene& scene);
+
+  void Register(ScreenButton& button) { buttons_.emplace_back(&button); }
+
+  // Step 1: presses and releases become clicks.
+  void HandleInput(const PointerState& pointer);
+  // Step 9: everything visible this frame, in drawing order.
+  DrawList BuildDrawList();
+
+  // What a press at this screen point would take: the top-most button, or none when nothing
+  // (or a blocking image) is there.
+  ScreenButton* ButtonAt(Vec2 screen);
+  // The button holding the current press, if any.
+  ScreenButton* PressedButton() const { return pressed_.Get(); }
 
  private:
-  [[maybe_unused]] Scene& scene_;
+  struct Collected;
+  void Collect(Collected& out, bool wantDraw, bool wantHits);
+  void Visit(SceneObject& obj, const Affine2& parentWorld, int group, Collected& out);
+  ScreenButton* TopTarget(Collected& c, Vec2 screen) const;
+
+  Scene& scene_;
+  std::vector<Ref<ScreenButton>> buttons_;
+  Ref<ScreenButton> pressed_;
+  size_t lastItemCount_ = 0;
+  const ClassInfo* infoSprite_;
+  const ClassInfo* infoWorldText_;
+  const ClassInfo* infoCanvas_;
+  const ClassInfo* infoRect_;
+  const ClassInfo* infoImage_;
+  const ClassInfo* infoText_;
+  const ClassInfo* infoButton_;
 };
 
 }  // namespace hk
