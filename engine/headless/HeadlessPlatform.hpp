@@ -4,15 +4,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.hpp"
 #include "engine/Platform.hpp"
 #include "engine/Render.hpp"
+#include "engine/headless/HeadlessMixer.hpp"
 
 namespace hk {
 
 class HeadlessPlatform : public Platform {
  public:
-  explicit HeadlessPlatform(std::filesystem::path dataDir = {});
+  // dataDir is the persistent data directory; resourceRoot holds the resource folders
+  // ("Audio/SE/" and so on).
+  explicit HeadlessPlatform(std::filesystem::path dataDir = {},
+                            std::filesystem::path resourceRoot = {});
 
   std::filesystem::path PersistentDataPath() override { return dataDir_; }
   std::string SystemLanguage() override { return language_; }
@@ -22,10 +25,11 @@ class HeadlessPlatform : public Platform {
              const std::filesystem::path& image) override;
   void CaptureScreenshot(const std::filesystem::path& file) override;
   void LogError(std::string_view line) override { errors.emplace_back(line); }
+  // Sound files are timed, not decoded: nothing is heard here.
   std::vector<std::shared_ptr<const SoundClip>> LoadAllClips(std::string_view folder) override;
   ScreenSize GetScreenSize() override { return screen_; }
   void SetTargetFrameRate(int fps) override { targetFrameRate = fps; }
-  AudioMixer& Mixer() override { return mixer_; }
+  HeadlessMixer& Mixer() override { return mixer_; }
   Renderer& GetRenderer() override { return renderer_; }
   void EndFrame(const DrawList& list) override;
 
@@ -41,6 +45,7 @@ class HeadlessPlatform : public Platform {
     std::filesystem::path image;
   };
   std::vector<ShareRequest> shares;
+  std::vector<std::filesystem::path> captures;  // written, in order
   int targetFrameRate = -1;
 
  private:
@@ -49,10 +54,11 @@ class HeadlessPlatform : public Platform {
     void Render(const DrawList&) override {}
   };
   std::filesystem::path dataDir_;
+  std::filesystem::path resourceRoot_;
   std::string language_ = "ja";
   Reachability reachability_ = Reachability::ViaLocalArea;
   ScreenSize screen_{};
-  AudioMixer mixer_;
+  HeadlessMixer mixer_;
   NullRenderer renderer_;
   std::vector<std::filesystem::path> pendingCaptures_;
 };
