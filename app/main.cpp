@@ -2,6 +2,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/RunCommand.hpp"
+
 namespace {
 
 constexpr const char* kHelp =
@@ -9,6 +11,7 @@ constexpr const char* kHelp =
     "\n"
     "commands:\n"
     "  run        run the game headless on a fixed frame time and print the event log\n"
+    "             [--seconds S] [--dt S] [--screen WxH] [--capture FILE.png] [--log FILE]\n"
     "\n"
     "options:\n"
     "  --version  print the version and exit\n"
@@ -30,6 +33,7 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
+  if (cmd == "run") return hk::app::RunCommand(argc, argv, 2);
   std::fprintf(stderr, "hitokoma: unknown command \"%s\" (see hitokoma --help)\n", cmd.c_str());
   return 2;
 }

@@ -153,7 +153,7 @@ bool AnimationPlayer::Start(const std::string& state) {
   if (!clip) {
     const bool known = std::any_of(states_.begin(), states_.end(),
                                    [&](const auto& s) { return s.first == state; });
-    std::string line = SceneBehaviour::Describe() + ": ";
+    std::string line = SceneBehaviour::DebugName() + ": ";
     line += known ? "state \"" + state + "\" has no clip" : "no state \"" + state + "\"";
     line += " (" + StateList() + ")";
     if (!state_.empty()) line += "; \"" + state_ + "\" plays on";

@@ -107,7 +107,6 @@ class AnimationPlayer : public SceneBehaviour {
   HK_BEHAVIOUR(AnimationPlayer, SceneBehaviour)
 
  public:
-  using SceneBehaviour::Describe;
   // Buttons and clip events may start a state by name.
   static void Describe(ClassBuilder<AnimationPlayer>& c) {
     c.Method("Play", &AnimationPlayer::Play);

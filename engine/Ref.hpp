@@ -30,12 +30,13 @@ class Lifetime {
 
   bool IsAlive() const { return life_->alive; }
   const std::shared_ptr<LifeToken>& Token() const { return life_; }
-  virtual std::string Describe() const = 0;
+  // How messages name it: `object "Stage/Door"`, `Gimmick on "Stage/Door"`.
+  virtual std::string DebugName() const = 0;
 
  protected:
   void MarkDead() {
     if (!life_->alive) return;
-    life_->what = Describe();
+    life_->what = DebugName();
     life_->alive = false;
   }
 

@@ -35,7 +35,7 @@ size_t RoutineScheduler::Count() const {
 void RoutineScheduler::Start(SceneBehaviour& owner, Routine routine) {
   if (!routine.Valid()) return;
   if (!owner.Object().ActiveInHierarchy()) {
-    scene_.LogError("cannot start a routine on " + owner.Describe() +
+    scene_.LogError("cannot start a routine on " + owner.DebugName() +
                     ": its object is inactive");
     return;
   }

@@ -212,7 +212,7 @@ void Scene::LogError(std::string_view line) {
 
 void Scene::ReportError(const Lifetime* who, std::string_view what, std::string_view message) {
   std::string line;
-  if (who) line = who->Describe() + ": ";
+  if (who) line = who->DebugName() + ": ";
   line += std::string(what) + ": " + std::string(message);
   LogError(line);
 }

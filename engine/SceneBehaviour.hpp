@@ -38,7 +38,7 @@ class SceneBehaviour : public Lifetime {
   template <class T>
   T* GetBehaviour() const;
 
-  std::string Describe() const override;
+  std::string DebugName() const override;
 
  protected:
   // Lifecycle, called by the engine. OnCreate runs when the object is first active in the

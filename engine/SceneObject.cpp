@@ -43,7 +43,7 @@ void SceneBehaviour::StartRoutine(Routine routine) {
 
 void SceneBehaviour::StopAllRoutines() { GetScene().Routines().StopAll(*this); }
 
-std::string SceneBehaviour::Describe() const {
+std::string SceneBehaviour::DebugName() const {
   return std::string(GetClassInfo().name) + " on \"" + (object_ ? object_->Path() : "?") + "\"";
 }
 
@@ -53,7 +53,7 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
 
 SceneObject::~SceneObject() = default;
 
-std::string SceneObject::Describe() const { return "object \"" + Path() + "\""; }
+std::string SceneObject::DebugName() const { return "object \"" + Path() + "\""; }
 
 std::string SceneObject::Path() const {
   std::string p = name_;
@@ -117,8 +117,8 @@ Vec3 SceneObject::LossyScale() const {
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   if (parent == parent_ || !IsAlive()) return;
   if (parent && (parent == this || parent->IsDescendantOf(this))) {
-    scene_->LogError("cannot make " + parent->Describe() + " the parent of its ancestor " +
-                     Describe());
+    scene_->LogError("cannot make " + parent->DebugName() + " the parent of its ancestor " +
+                     DebugName());
     return;
   }
   const Vec3 worldPos = Position();

@@ -92,7 +92,7 @@ class SceneObject : public Lifetime {
   // Returns how many did.
   int SendMethod(std::string_view method, const MethodArg& arg = {});
 
-  std::string Describe() const override;
+  std::string DebugName() const override;
   // "Root/Child/Leaf", for messages.
   std::string Path() const;
 

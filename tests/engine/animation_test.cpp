@@ -29,7 +29,6 @@ class Recorder : public hk::SceneBehaviour {
   HK_BEHAVIOUR(Recorder, hk::SceneBehaviour)
 
  public:
-  using SceneBehaviour::Describe;
   static void Describe(hk::ClassBuilder<Recorder>& c) {
     c.Method("Ping", &Recorder::Ping).Method("Note", &Recorder::Note).Method("Say", &Recorder::Say);
   }

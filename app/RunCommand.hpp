@@ -1,0 +1,5 @@
+#pragma once
+namespace hk::app {
+// hitokoma run ...: returns the process exit code.
+int RunCommand(int argc, char** argv, int first);
+}
