@@ -63,8 +63,8 @@ std::shared_ptr<const AnimationClip> DoorOpens() {
   clip->length = 0.6;
   clip->tracks.push_back(
       AnimationTrack::LocalScale("Panel", {{0, {1, 1, 1}}, {0.6, {0.15f, 1, 1}}}));
-  clip->tracks.push_back(AnimationTrack::LocalPosition(
-      "Panel", {{0, {0, 0, 0}}, {0.6, {-0.68f, 0, 0}}}));
+  clip->tracks.push_back(
+      AnimationTrack::LocalPosition("Panel", {{0, {0, 0, 0}}, {0.6, {-0.68f, 0, 0}}}));
   clip->events.push_back({0.6, "Opened", {}});
   return clip;
 }
@@ -89,8 +89,8 @@ void BuildSampleScene(Scene& scene) {
   door.SetTag("Gimmick");
   door.SetLocalPosition({0, 1.2f, 0});
   auto& frame = door.AddBehaviour<SpriteView>();
-  frame.sprite = SpriteRef::Shape("DoorFrame", SpriteAsset::Shape::Rect, 170, 270,
-                                  {0.25f, 0.18f, 0.12f, 1});
+  frame.sprite =
+      SpriteRef::Shape("DoorFrame", SpriteAsset::Shape::Rect, 170, 270, {0.25f, 0.18f, 0.12f, 1});
   frame.order = 0;
   auto& box = door.AddBehaviour<HitBox>();
   box.size = {1.6f, 2.6f};

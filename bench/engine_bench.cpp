@@ -26,8 +26,8 @@ std::shared_ptr<const hk::AnimationClip> Bob() {
   clip->name = "bob";
   clip->length = 1;
   clip->loop = true;
-  clip->tracks.push_back(hk::AnimationTrack::LocalScale(
-      "", {{0, {1, 1, 1}}, {0.5, {1.2f, 0.8f, 1}}, {1, {1, 1, 1}}}));
+  clip->tracks.push_back(
+      hk::AnimationTrack::LocalScale("", {{0, {1, 1, 1}}, {0.5, {1.2f, 0.8f, 1}}, {1, {1, 1, 1}}}));
   return clip;
 }
 

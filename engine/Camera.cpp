@@ -11,7 +11,9 @@ Vec2 Camera::ScreenPixels() const {
           static_cast<float>(s.height > 0 ? s.height : 1)};
 }
 
-float Camera::UnitsPerPixel() const { return 2 * orthographicSize / ScreenPixels().y; }
+float Camera::UnitsPerPixel() const {
+  return 2 * orthographicSize / ScreenPixels().y;
+}
 
 Vec2 Camera::HalfExtents() const {
   const Vec2 px = ScreenPixels();

@@ -99,7 +99,9 @@ class ClassBuilder {
 };
 
 template <class T>
-concept HasDescribe = requires(ClassBuilder<T>& b) { T::Describe(b); };
+concept HasDescribe = requires(ClassBuilder<T>& b) {
+  T::Describe(b);
+};
 
 template <class T>
 const ClassInfo& ClassInfoOf();
@@ -123,12 +125,16 @@ class ClassDB {
 }  // namespace hk
 
 // In the body of each behaviour class: names it and ties it to its description.
-#define HK_BEHAVIOUR(T, Base)                                                          \
- public:                                                                               \
-  using BaseClass [[maybe_unused]] = Base;                                             \
-  static constexpr std::string_view StaticClassName() { return #T; }                   \
-  const ::hk::ClassInfo& GetClassInfo() const override { return ::hk::ClassInfoOf<T>(); } \
-                                                                                       \
+#define HK_BEHAVIOUR(T, Base)                            \
+ public:                                                 \
+  using BaseClass [[maybe_unused]] = Base;               \
+  static constexpr std::string_view StaticClassName() {  \
+    return #T;                                           \
+  }                                                      \
+  const ::hk::ClassInfo& GetClassInfo() const override { \
+    return ::hk::ClassInfoOf<T>();                       \
+  }                                                      \
+                                                         \
  private:
 
 namespace hk {

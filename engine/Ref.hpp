@@ -52,8 +52,7 @@ class Ref {
   Ref(T* p) : ptr_(p), life_(p ? p->Token() : nullptr) {}
   Ref(T& p) : Ref(&p) {}
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : ptr_(o.ptr_), life_(o.life_) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : ptr_(o.ptr_), life_(o.life_) {}
 
   T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }

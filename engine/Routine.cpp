@@ -23,8 +23,12 @@ void NextFrame::await_suspend(Routine::Handle h) const noexcept {
   p.suspendFrame = p.scheduler ? p.scheduler->Frame() : 0;
 }
 
-double RoutineScheduler::Now() const { return scene_.Time(); }
-long long RoutineScheduler::Frame() const { return scene_.FrameCount(); }
+double RoutineScheduler::Now() const {
+  return scene_.Time();
+}
+long long RoutineScheduler::Frame() const {
+  return scene_.FrameCount();
+}
 
 size_t RoutineScheduler::Count() const {
   return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& e) {
@@ -35,12 +39,12 @@ size_t RoutineScheduler::Count() const {
 void RoutineScheduler::Start(SceneBehaviour& owner, Routine routine) {
   if (!routine.Valid()) return;
   if (!owner.Object().ActiveInHierarchy()) {
-    scene_.LogError("cannot start a routine on " + owner.DebugName() +
-                    ": its object is inactive");
+    scene_.LogError("cannot start a routine on " + owner.DebugName() + ": its object is inactive");
     return;
   }
   routine.handle().promise().scheduler = this;
-  entries_.push_back(std::make_unique<Entry>(Entry{Ref<SceneBehaviour>(owner), std::move(routine)}));
+  entries_.push_back(
+      std::make_unique<Entry>(Entry{Ref<SceneBehaviour>(owner), std::move(routine)}));
   Resume(*entries_.back());
 }
 

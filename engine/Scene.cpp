@@ -198,7 +198,9 @@ SceneObject* Scene::Find(std::string_view name) const {
   return found;
 }
 
-Camera* Scene::MainCamera() const { return FindFirst<Camera>(); }
+Camera* Scene::MainCamera() const {
+  return FindFirst<Camera>();
+}
 
 void Scene::SetTargetFrameRate(int fps) {
   targetFrameRate_ = fps;

@@ -20,8 +20,12 @@ const ClassInfo& SceneBehaviour::GetClassInfo() const {
 
 SceneBehaviour::~SceneBehaviour() = default;
 
-Ref<SceneObject> SceneBehaviour::ObjectRef() const { return Ref<SceneObject>(object_); }
-Scene& SceneBehaviour::GetScene() const { return object_->GetScene(); }
+Ref<SceneObject> SceneBehaviour::ObjectRef() const {
+  return Ref<SceneObject>(object_);
+}
+Scene& SceneBehaviour::GetScene() const {
+  return object_->GetScene();
+}
 
 void SceneBehaviour::SetEnabled(bool on) {
   if (enabled_ == on) return;
@@ -41,7 +45,9 @@ void SceneBehaviour::StartRoutine(Routine routine) {
   GetScene().Routines().Start(*this, std::move(routine));
 }
 
-void SceneBehaviour::StopAllRoutines() { GetScene().Routines().StopAll(*this); }
+void SceneBehaviour::StopAllRoutines() {
+  GetScene().Routines().StopAll(*this);
+}
 
 std::string SceneBehaviour::DebugName() const {
   return std::string(GetClassInfo().name) + " on \"" + (object_ ? object_->Path() : "?") + "\"";
@@ -53,7 +59,9 @@ SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_
 
 SceneObject::~SceneObject() = default;
 
-std::string SceneObject::DebugName() const { return "object \"" + Path() + "\""; }
+std::string SceneObject::DebugName() const {
+  return "object \"" + Path() + "\"";
+}
 
 std::string SceneObject::Path() const {
   std::string p = name_;

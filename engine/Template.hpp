@@ -62,7 +62,9 @@ struct TemplateNode {
     ComponentSpec spec;
     spec.add = [](SceneObject& o) -> SceneBehaviour& { return o.AddBehaviour<T>(); };
     if (setup)
-      spec.bind = [setup](SceneBehaviour& b, const InstanceMap& m) { setup(static_cast<T&>(b), m); };
+      spec.bind = [setup](SceneBehaviour& b, const InstanceMap& m) {
+        setup(static_cast<T&>(b), m);
+      };
     components.push_back(std::move(spec));
     return *this;
   }

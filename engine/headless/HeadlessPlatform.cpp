@@ -5,7 +5,8 @@
 
 namespace hk {
 
-HeadlessPlatform::HeadlessPlatform(std::filesystem::path dataDir, std::filesystem::path resourceRoot)
+HeadlessPlatform::HeadlessPlatform(std::filesystem::path dataDir,
+                                   std::filesystem::path resourceRoot)
     : dataDir_(std::move(dataDir)), resourceRoot_(std::move(resourceRoot)) {}
 
 void HeadlessPlatform::Share(std::string_view text, std::string_view url,
@@ -20,8 +21,8 @@ void HeadlessPlatform::CaptureScreenshot(const std::filesystem::path& file) {
 std::vector<std::shared_ptr<const SoundClip>> HeadlessPlatform::LoadAllClips(
     std::string_view folder) {
   std::vector<std::string> problems;
-  auto clips = LoadSoundFolder(resourceRoot_ / std::string(folder), &problems,
-                               SoundData::DurationOnly);
+  auto clips =
+      LoadSoundFolder(resourceRoot_ / std::string(folder), &problems, SoundData::DurationOnly);
   for (auto& p : problems) LogError(p);
   return clips;
 }

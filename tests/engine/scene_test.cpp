@@ -196,9 +196,8 @@ TEST_F(SceneTest, TemplateInstancesGetTheirOwnObjectsAndRefs) {
   hk::TemplateNode& key = root->Child("Key");
   key.tag = "Item";
   const hk::TemplateNode* keyNode = &key;
-  root->Child("Door").Add<Pointer>([keyNode](Pointer& p, const hk::InstanceMap& m) {
-    p.target = m.ObjectFor(keyNode);
-  });
+  root->Child("Door").Add<Pointer>(
+      [keyNode](Pointer& p, const hk::InstanceMap& m) { p.target = m.ObjectFor(keyNode); });
   hk::ObjectTemplate tpl(root);
 
   auto first = tpl.Instantiate(scene);
