@@ -7,6 +7,7 @@
 
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/Ui.hpp"
 
 namespace hk {
 
@@ -197,7 +198,6 @@ void AnimationPlayer::Step(double dt) {
 }
 
 void AnimationPlayer::ApplyTracks(const AnimationClip& clip, double t) {
-  const AnimationSystem::TintHook& tintHook = GetScene().Animation().GetTintHook();
   for (const AnimationTrack& track : clip.tracks) {
     // Setting an active flag runs game code, which may destroy us.
     if (!IsAlive()) return;
@@ -217,12 +217,19 @@ void AnimationPlayer::ApplyTracks(const AnimationClip& clip, double t) {
       case AnimationTrack::Property::Tint:
         if (auto v = track.ValueAt<Color>(t)) {
           if (auto* view = target->GetBehaviour<SpriteView>()) view->color = *v;
-          if (tintHook) tintHook(*target, *v);
+          if (auto* image = target->GetBehaviour<UiImage>()) image->color = *v;
+          if (auto* text = target->GetBehaviour<UiText>()) text->color = *v;
+          if (auto* text = target->GetBehaviour<WorldText>()) text->color = *v;
         }
         break;
       case AnimationTrack::Property::Sprite:
-        if (auto v = track.ValueAt<SpriteRef>(t))
-          if (auto* view = target->GetBehaviour<SpriteView>()) view->sprite = *v;
+        if (auto v = track.ValueAt<SpriteRef>(t)) {
+          if (auto* view = target->GetBehaviour<SpriteView>()) {
+            view->sprite = *v;
+          } else if (auto* image = target->GetBehaviour<UiImage>()) {
+            image->sprite = *v;
+          }
+        }
         break;
       case AnimationTrack::Property::Active:
         if (auto v = track.ValueAt<bool>(t)) target->SetActive(*v);

@@ -41,8 +41,9 @@ class AnimationTrack {
   static AnimationTrack LocalScale(std::string path, std::vector<Keyframe<Vec3>> keys);
   // Degrees, blended as plain numbers: 0 to 360 is a full turn, not a standstill.
   static AnimationTrack LocalRotation(std::string path, std::vector<Keyframe<float>> keys);
-  // Tints the target's SpriteView (see AnimationSystem::SetTintHook for other components).
+  // Colours the target's SpriteView, UiImage, UiText or WorldText.
   static AnimationTrack Tint(std::string path, std::vector<Keyframe<Color>> keys);
+  // The target's SpriteView sprite, or else its UiImage sprite; stepped.
   static AnimationTrack Sprite(std::string path, std::vector<Keyframe<SpriteRef>> keys);
   static AnimationTrack Active(std::string path, std::vector<Keyframe<bool>> keys);
 
@@ -173,17 +174,9 @@ class AnimationSystem {
   // Registered players; those of destroyed objects leave at the next step.
   size_t PlayerCount() const { return players_.size(); }
 
-  // Tint tracks colour the target's SpriteView. Components that this file does not know
-  // (UI images) take part through this hook, called for every tint track target after its
-  // SpriteView, if any, was coloured.
-  using TintHook = std::function<void(SceneObject& target, Color color)>;
-  void SetTintHook(TintHook hook) { tintHook_ = std::move(hook); }
-  const TintHook& GetTintHook() const { return tintHook_; }
-
  private:
   Scene& scene_;
   std::vector<Ref<AnimationPlayer>> players_;
-  TintHook tintHook_;
 };
 
 }  // namespace hk

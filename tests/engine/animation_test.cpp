@@ -1,4 +1,5 @@
 #include "engine/Animation.hpp"
+#include "engine/Ui.hpp"
 
 #include <gtest/gtest.h>
 
@@ -262,11 +263,13 @@ TEST(AnimationPlayer, TracksBlendNumbersAndStepSpritesAndFlags) {
   hk::SceneObject& body = w.scene.CreateObject("Body", &robot);
   hk::SceneObject& arm = w.scene.CreateObject("Arm", &body);
   auto& view = arm.AddBehaviour<hk::SpriteView>();
+  auto& badge = w.scene.CreateObject("Badge", &robot).AddBehaviour<hk::UiImage>();
   auto clip = Clip("wave", 1.0, false, {},
                    {
                        AnimationTrack::LocalPosition("", {{1.0, {2, 4, 0}}, {0, {0, 0, 0}}}),
                        AnimationTrack::LocalRotation("Body", {{0, 0.f}, {1.0, 90.f}}),
                        AnimationTrack::Tint("Body/Arm", {{0, {1, 1, 1, 1}}, {1.0, {0, 0, 0, 0}}}),
+                       AnimationTrack::Tint("Badge", {{0, {1, 0, 0, 1}}, {1.0, {0, 0, 1, 1}}}),
                        AnimationTrack::Sprite("Body/Arm", {{0, shut}, {0.5, open}}),
                        AnimationTrack::Active("Body/Arm", {{0, false}, {0.5, true}}),
                        AnimationTrack::LocalScale("Gone/Nowhere", {{0, {3, 3, 3}}}),
@@ -285,6 +288,7 @@ TEST(AnimationPlayer, TracksBlendNumbersAndStepSpritesAndFlags) {
   EXPECT_NEAR(body.LocalRotation(), 45, 1e-3);
   EXPECT_NEAR(view.color.g, 0.5, 1e-4);
   EXPECT_NEAR(view.color.a, 0.5, 1e-4);
+  EXPECT_NEAR(badge.color.b, 0.5, 1e-4);
   EXPECT_TRUE(arm.ActiveInHierarchy());
   EXPECT_EQ(view.sprite, open);
 
