@@ -312,3 +312,21 @@ TEST_F(SceneTest, PostedWorkRunsOnTheNextFrameInArrivalOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneLoad, UnloadKeepsOnlyKeptAliveRoots) {
+  hk::HeadlessPlatform platform;
+  hk::Scene scene(platform);
+  auto& sound = scene.CreateObject("SoundManager");
+  sound.SetKeepAlive(true);
+  scene.CreateObject("Child", &sound);
+  Ref<SceneObject> stage(scene.CreateObject("Stage"));
+  scene.UnloadScene();
+  scene.RunFrame(kDt);
+  EXPECT_TRUE(stage == nullptr);
+  EXPECT_NE(scene.Find("SoundManager"), nullptr);
+  EXPECT_NE(scene.Find("Child"), nullptr);
+}
+
+}  // namespace
