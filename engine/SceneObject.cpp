@@ -78,14 +78,27 @@ void SceneObject::SetActive(bool on) {
 }
 
 void SceneObject::RefreshActive(bool parentActive) {
+  // The whole subtree takes its new state before anyone is told, so an OnCreate on the
+  // parent already finds its children active.
+  std::vector<SceneObject*> changed;
+  CollectActiveChanges(parentActive, changed);
+  const bool now = activeInHierarchy_;
+  for (SceneObject* o : changed) {
+    // A callback earlier in this walk may have changed it again and told it already.
+    if (!o->IsAlive() || o->activeInHierarchy_ != now) continue;
+    if (now)
+      scene_->ObjectActivated(o);
+    else
+      scene_->ObjectDeactivated(o);
+  }
+}
+
+void SceneObject::CollectActiveChanges(bool parentActive, std::vector<SceneObject*>& changed) {
   const bool now = parentActive && activeSelf_ && IsAlive();
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
-  if (now)
-    scene_->ObjectActivated(this);
-  else
-    scene_->ObjectDeactivated(this);
-  for (SceneObject* c : std::vector<SceneObject*>(children_)) c->RefreshActive(now);
+  changed.push_back(this);
+  for (SceneObject* c : children_) c->CollectActiveChanges(now, changed);
 }
 
 Affine2 SceneObject::LocalToWorld() const {

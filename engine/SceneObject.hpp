@@ -100,6 +100,7 @@ class SceneObject : public Lifetime {
   friend class Scene;
   void Attach(std::unique_ptr<SceneBehaviour> behaviour);
   void RefreshActive(bool parentActive);
+  void CollectActiveChanges(bool parentActive, std::vector<SceneObject*>& changed);
 
   Scene* scene_;
   std::string name_;

@@ -330,3 +330,26 @@ TEST(SceneLoad, UnloadKeepsOnlyKeptAliveRoots) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SceneActivation, ASubtreeIsActiveBeforeAnyOfItIsCreated) {
+  struct FindsChild : hk::SceneBehaviour {
+    HK_BEHAVIOUR(FindsChild, hk::SceneBehaviour)
+   public:
+    bool found = false;
+
+   protected:
+    void OnCreate() override { found = GetScene().Find("Slot") != nullptr; }
+  };
+  hk::HeadlessPlatform platform;
+  hk::Scene scene(platform);
+  auto& panel = scene.CreateObject("Inventory");
+  panel.SetActive(false);
+  scene.CreateObject("Slot", &panel);
+  auto& finder = panel.AddBehaviour<FindsChild>();
+  panel.SetActive(true);
+  EXPECT_TRUE(finder.found);
+}
+
+}  // namespace
