@@ -11,13 +11,17 @@ Vec2 Camera::ScreenPixels() const {
           static_cast<float>(s.height > 0 ? s.height : 1)};
 }
 
+float Camera::Size() const {
+  return orthographicSize > 0 ? orthographicSize : 5.0f;
+}
+
 float Camera::UnitsPerPixel() const {
-  return 2 * orthographicSize / ScreenPixels().y;
+  return 2 * Size() / ScreenPixels().y;
 }
 
 Vec2 Camera::HalfExtents() const {
   const Vec2 px = ScreenPixels();
-  return {orthographicSize * px.x / px.y, orthographicSize};
+  return {Size() * px.x / px.y, Size()};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {

@@ -25,6 +25,8 @@ class Camera : public SceneBehaviour {
   Vec3 WorldToScreenPoint(Vec3 world) const;
   Ray ScreenPointToRay(Vec2 screen) const;
   float UnitsPerPixel() const;
+  // orthographicSize, or 5 where it is not a positive number.
+  float Size() const;
   Vec2 ScreenPixels() const;
   // Half the visible width and height, in world units.
   Vec2 HalfExtents() const;

@@ -79,7 +79,9 @@ bool Physics2D::MakeShape(HitBox& box, Shape& out) {
   out.e1 = m.ApplyVector({box.size.x * 0.5f, 0});
   out.e2 = m.ApplyVector({0, box.size.y * 0.5f});
   // A box without area (zero size or scale) neither overlaps nor is hit.
-  if (std::fabs(Cross(out.e1, out.e2)) <= 1e-12f) return false;
+  // So does one whose size or placement is not a number.
+  if (!(std::fabs(Cross(out.e1, out.e2)) > 1e-12f) || !std::isfinite(out.c.x + out.c.y))
+    return false;
   const Vec2 p1 = Perp(out.e2), p2 = Perp(out.e1);
   out.n1 = p1 * (1.0f / Length(p1));
   out.n2 = p2 * (1.0f / Length(p2));

@@ -70,6 +70,8 @@ void RoutineScheduler::Resume(Entry& e) {
       std::rethrow_exception(err);
     } catch (const std::exception& ex) {
       scene_.ReportError(owner, "a routine", ex.what());
+    } catch (...) {
+      scene_.ReportError(owner, "a routine", "unknown exception");
     }
   }
 }

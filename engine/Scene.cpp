@@ -1,6 +1,7 @@
 #include "engine/Scene.hpp"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Animation.hpp"
 #include "engine/Audio.hpp"
@@ -66,6 +67,10 @@ void Scene::Detach(SceneObject* obj) {
 }
 
 void Scene::BehaviourAttached(SceneBehaviour* b) {
+  if (!b->object_->IsAlive()) {
+    b->MarkDead();
+    return;
+  }
   behaviours_.push_back(b);
   Guarded(b, "attach", [&] { b->OnAttached(); });
   if (!b->IsAlive() || !b->object_->ActiveInHierarchy()) return;
@@ -88,7 +93,9 @@ void Scene::CreateBehaviour(SceneBehaviour* b) {
 }
 
 void Scene::ObjectActivated(SceneObject* obj) {
-  for (size_t i = 0; i < obj->behaviours_.size(); ++i) {
+  // Indexed: a callback may add behaviours. Once one turned the object off again, the nested
+  // call has told everyone that already.
+  for (size_t i = 0; i < obj->behaviours_.size() && obj->activeInHierarchy_; ++i) {
     SceneBehaviour* b = obj->behaviours_[i].get();
     if (!b->IsAlive()) continue;
     if (!b->created_) {
@@ -107,11 +114,12 @@ void Scene::ObjectActivated(SceneObject* obj) {
 }
 
 void Scene::ObjectDeactivated(SceneObject* obj) {
-  for (auto& owned : obj->behaviours_) {
-    SceneBehaviour* b = owned.get();
-    if (!b->IsAlive()) continue;
-    routines_->StopAll(*b);
-    if (b->created_) Guarded(b, "OnDeactivated", [&] { b->OnDeactivated(); });
+  // Every routine ends before any callback can turn the object back on.
+  for (const auto& b : obj->behaviours_)
+    if (b->IsAlive()) routines_->StopAll(*b);
+  for (size_t i = 0; i < obj->behaviours_.size() && !obj->activeInHierarchy_; ++i) {
+    SceneBehaviour* b = obj->behaviours_[i].get();
+    if (b->IsAlive() && b->created_) Guarded(b, "OnDeactivated", [&] { b->OnDeactivated(); });
   }
 }
 
@@ -199,7 +207,17 @@ SceneObject* Scene::Find(std::string_view name) const {
 }
 
 Camera* Scene::MainCamera() const {
-  return FindFirst<Camera>();
+  Camera* found = nullptr;
+  VisitActive([&](SceneObject& o) {
+    if (found) return false;
+    for (const auto& b : o.Behaviours())
+      if (auto* cam = dynamic_cast<Camera*>(b.get()); cam && cam->IsActiveAndEnabled()) {
+        found = cam;
+        break;
+      }
+    return !found;
+  });
+  return found;
 }
 
 void Scene::SetTargetFrameRate(int fps) {
@@ -227,6 +245,7 @@ void Scene::Post(std::function<void()> work) {
 // ----- the frame
 
 void Scene::RunFrame(double dt) {
+  if (!(dt >= 0) || !std::isfinite(dt)) dt = 0;
   ++frame_;
   dt_ = dt;
   time_ += dt;

@@ -109,6 +109,8 @@ class Scene {
       fn();
     } catch (const std::exception& e) {
       ReportError(who, what, e.what());
+    } catch (...) {
+      ReportError(who, what, "unknown exception");
     }
   }
   void ReportError(const Lifetime* who, std::string_view what, std::string_view message);

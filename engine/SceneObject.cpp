@@ -137,6 +137,11 @@ Vec3 SceneObject::LossyScale() const {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
   if (parent == parent_ || !IsAlive()) return;
+  if (parent && !parent->IsAlive()) {
+    scene_->LogError("cannot put " + DebugName() + " under " + parent->DebugName() +
+                     ", which was destroyed");
+    return;
+  }
   if (parent && (parent == this || parent->IsDescendantOf(this))) {
     scene_->LogError("cannot make " + parent->DebugName() + " the parent of its ancestor " +
                      DebugName());
@@ -196,8 +201,9 @@ void SceneObject::Attach(std::unique_ptr<SceneBehaviour> behaviour) {
 
 int SceneObject::SendMethod(std::string_view method, const MethodArg& arg) {
   int called = 0;
-  // Indexed: a called method may add behaviours.
-  for (size_t i = 0; i < behaviours_.size(); ++i) {
+  // Counted up front: behaviours that a called method adds are not called this time.
+  const size_t n = behaviours_.size();
+  for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
     SceneBehaviour* b = behaviours_[i].get();
     if (!b->IsAlive()) continue;
     const MethodInfo* m = b->GetClassInfo().FindMethod(method);

@@ -33,8 +33,9 @@ Ref<SceneObject> ObjectTemplate::Build(Scene& scene, SceneObject* parent, const 
         obj.SetLogActive(node.logActive);
         map.map_[&node] = &obj;
         for (const ComponentSpec& spec : node.components) {
-          SceneBehaviour& b = spec.add(obj);
-          if (spec.bind) bindings.emplace_back(&spec, &b);
+          SceneBehaviour* b = nullptr;
+          scene.Guarded(&obj, "adding a component", [&] { b = &spec.add(obj); });
+          if (b && spec.bind) bindings.emplace_back(&spec, b);
         }
         for (const auto& child : node.children) make(*child, &obj);
         return &obj;

@@ -24,8 +24,7 @@ Vec2 ScreenPixels(Platform& platform) {
 // World to screen pixels through the camera (the default view when there is none): the same
 // mapping as Camera::WorldToScreenPoint, as one transform.
 Affine2 WorldToScreen(const Camera* cam, Vec2 px) {
-  float ortho = cam ? cam->orthographicSize : 5.0f;
-  if (!(ortho > 0)) ortho = 5.0f;
+  const float ortho = cam ? cam->Size() : 5.0f;
   const float ppu = px.y / (2 * ortho);
   const Vec3 c = cam ? cam->Object().Position() : Vec3{};
   return {ppu, 0, 0, -ppu, px.x / 2 - c.x * ppu, px.y / 2 + c.y * ppu};
@@ -203,7 +202,7 @@ void UiSystem::Visit(SceneObject& obj, const Affine2& parentWorld, int group, Co
         const auto& canvas = static_cast<const UiCanvas&>(*b);
         Collected::Group g;
         g.sortOrder = canvas.sortOrder;
-        g.hidden = !canvas.Enabled();
+        g.hidden = !canvas.Enabled() || (group >= 0 && out.groups[group].hidden);
         g.yDown = IsScreenCanvas(&canvas);
         g.toScreen = g.yDown ? world.Inverse() : out.worldToScreen;
         group = static_cast<int>(out.groups.size());

@@ -29,6 +29,14 @@ Rgba FromColor(Color c) {
   return {c.r, c.g, c.b, c.a};
 }
 
+// A pixel coordinate clamped to [0, limit] while still a float: casting a huge or NaN float
+// to int is undefined.
+int PixelIndex(float v, int limit) {
+  if (!(v > 0)) return 0;
+  if (v >= static_cast<float>(limit)) return limit;
+  return static_cast<int>(v);
+}
+
 float Clamp01(float v) {
   return v < 0 ? 0 : (v > 1 ? 1 : v);
 }
@@ -61,10 +69,10 @@ class Target {
   // An axis-aligned rectangle with its edges weighted by coverage, so that thin strokes of
   // small text do not vanish between pixel centres.
   void FillRect(float x0, float y0, float x1, float y1, Rgba c) {
-    const int ix0 = std::max(0, static_cast<int>(std::floor(x0)));
-    const int iy0 = std::max(0, static_cast<int>(std::floor(y0)));
-    const int ix1 = std::min(w_, static_cast<int>(std::ceil(x1)));
-    const int iy1 = std::min(h_, static_cast<int>(std::ceil(y1)));
+    const int ix0 = PixelIndex(std::floor(x0), w_);
+    const int iy0 = PixelIndex(std::floor(y0), h_);
+    const int ix1 = PixelIndex(std::ceil(x1), w_);
+    const int iy1 = PixelIndex(std::ceil(y1), h_);
     for (int y = iy0; y < iy1; ++y) {
       const float cy = std::min(y1, y + 1.0f) - std::max(y0, static_cast<float>(y));
       for (int x = ix0; x < ix1; ++x) {
@@ -220,10 +228,10 @@ void DrawSprite(Target& t, const DrawItem& item) {
     minY = std::min(minY, c[k].y);
     maxY = std::max(maxY, c[k].y);
   }
-  const int x0 = std::max(0, static_cast<int>(std::floor(minX)));
-  const int y0 = std::max(0, static_cast<int>(std::floor(minY)));
-  const int x1 = std::min(t.Width(), static_cast<int>(std::ceil(maxX)));
-  const int y1 = std::min(t.Height(), static_cast<int>(std::ceil(maxY)));
+  const int x0 = PixelIndex(std::floor(minX), t.Width());
+  const int y0 = PixelIndex(std::floor(minY), t.Height());
+  const int x1 = PixelIndex(std::ceil(maxX), t.Width());
+  const int y1 = PixelIndex(std::ceil(maxY), t.Height());
 
   const SpriteAsset* s = item.sprite.get();
   const bool image = s && s->shape == SpriteAsset::Shape::Image && s->width > 0 && s->height > 0 &&

@@ -42,4 +42,16 @@ TEST(Camera, ScreenAndWorldMeetAtADepth) {
   }
 }
 
+TEST(Camera, TheMainCameraIsTheFirstEnabledOne) {
+  hk::HeadlessPlatform platform;
+  hk::Scene scene(platform);
+  scene.CreateObject("Off").AddBehaviour<hk::Camera>().SetEnabled(false);
+  auto& on = scene.CreateObject("On").AddBehaviour<hk::Camera>();
+  EXPECT_EQ(scene.MainCamera(), &on);
+
+  // A size that is not positive reads as 5, for the mapping as for the drawing.
+  on.orthographicSize = 0;
+  EXPECT_NEAR(on.ScreenToWorldPoint({0, 0, 0}).y, 5, 1e-4);
+}
+
 }  // namespace

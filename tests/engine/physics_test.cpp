@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -315,6 +317,14 @@ TEST_F(PhysicsTest, BoxesWithoutATriggerDoNotPair) {
   Box("A", {0, 0, 0}, false);
   Box("B", {0.5f, 0, 0}, false);
   EXPECT_EQ(Frame(), Lines{});
+}
+
+TEST_F(PhysicsTest, BoxesThatAreNotANumberTouchNothing) {
+  Box("Trigger", {0, 0, 0}, true);
+  Box("NanSize", {1000, 0, 0}, false).GetBehaviour<HitBox>()->size = {NAN, 1};
+  Box("NanScale", {1000, 0, 0}, false).SetLocalScale({NAN, 1, 1});
+  EXPECT_EQ(Frame(), Lines{});
+  EXPECT_FALSE(scene.Physics().Raycast({1000, 0}));
 }
 
 // ----- the pointer pick

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/RoutineScheduler.hpp"
@@ -350,6 +351,91 @@ TEST(SceneActivation, ASubtreeIsActiveBeforeAnyOfItIsCreated) {
   auto& finder = panel.AddBehaviour<FindsChild>();
   panel.SetActive(true);
   EXPECT_TRUE(finder.found);
+}
+
+}  // namespace
+
+namespace {
+
+// Misuse that game code can reach through a raw pointer it kept too long, or a callback that
+// undoes what the engine is doing: never a crash, at most one log line.
+TEST(SceneMisuse, DeadTargetsAndThrowsAreLoggedNotFatal) {
+  struct Thrower : hk::SceneBehaviour {
+    HK_BEHAVIOUR(Thrower, hk::SceneBehaviour)
+   protected:
+    void OnUpdate() override { throw 42; }
+  };
+  hk::HeadlessPlatform platform;
+  hk::Scene scene(platform);
+  auto& gone = scene.CreateObject("Gone");
+  auto& kid = scene.CreateObject("Kid");
+  scene.DestroyNow(&gone);
+  gone.AddBehaviour<Recorder>();  // dead on arrival: never updated, freed with its object
+  kid.SetParent(&gone);
+  EXPECT_EQ(kid.Parent(), nullptr);
+  scene.CreateObject("Thrower").AddBehaviour<Thrower>();
+  scene.RunFrame(kDt);
+  scene.RunFrame(kDt);
+  ASSERT_EQ(platform.errors.size(), 3u);
+  EXPECT_NE(platform.errors[0].find("destroyed"), std::string::npos) << platform.errors[0];
+  EXPECT_NE(platform.errors[1].find("unknown exception"), std::string::npos) << platform.errors[1];
+}
+
+TEST(SceneMisuse, CallbacksThatTurnTheirObjectBackAreSeenThrough) {
+  struct Flipper : hk::SceneBehaviour {
+    HK_BEHAVIOUR(Flipper, hk::SceneBehaviour)
+   public:
+    bool hideOnActivate = false, showOnDeactivate = false, addOnDeactivate = false;
+
+   protected:
+    void OnActivated() override {
+      if (std::exchange(hideOnActivate, false)) Object().SetActive(false);
+    }
+    void OnDeactivated() override {
+      if (std::exchange(addOnDeactivate, false)) Object().AddBehaviour<Recorder>();
+      if (std::exchange(showOnDeactivate, false)) Object().SetActive(true);
+    }
+  };
+  struct Tracker : hk::SceneBehaviour {
+    HK_BEHAVIOUR(Tracker, hk::SceneBehaviour)
+   public:
+    std::string last;
+    int steps = 0;
+    hk::Routine Loop() {
+      for (;;) {
+        ++steps;
+        co_await hk::NextFrame();
+      }
+    }
+
+   protected:
+    void OnActivated() override {
+      last = "activated";
+      StartRoutine(Loop());
+    }
+    void OnDeactivated() override { last = "deactivated"; }
+  };
+  hk::HeadlessPlatform platform;
+  hk::Scene scene(platform);
+  auto& obj = scene.CreateObject("O");
+  auto& flip = obj.AddBehaviour<Flipper>();
+  auto& track = obj.AddBehaviour<Tracker>();
+  scene.RunFrame(kDt);
+
+  flip.showOnDeactivate = flip.addOnDeactivate = true;
+  obj.SetActive(false);  // turned back on from inside
+  EXPECT_TRUE(obj.ActiveInHierarchy());
+  EXPECT_EQ(track.last, "activated");
+  const int before = track.steps;
+  for (int i = 0; i < 3; ++i) scene.RunFrame(kDt);
+  EXPECT_EQ(track.steps - before, 3);  // one routine, not two
+
+  obj.SetActive(false);
+  flip.hideOnActivate = true;
+  obj.SetActive(true);  // turned off again from inside
+  EXPECT_FALSE(obj.ActiveInHierarchy());
+  EXPECT_EQ(track.last, "deactivated");
+  EXPECT_TRUE(platform.errors.empty()) << platform.errors[0];
 }
 
 }  // namespace

@@ -120,6 +120,15 @@ TEST_F(UiTest, ButtonStopsTakingClicksWhenDisabledOrHidden) {
   b.Click();
   Tap({540, 960});
   EXPECT_EQ(clicks, 2);
+
+  // A canvas inside a hidden one is hidden too.
+  SceneObject& inner = scene.CreateObject("Inner", &canvas->Object());
+  inner.AddBehaviour<UiCanvas>();
+  b.Object().SetParent(&inner, false);
+  canvas->SetEnabled(false);
+  Tap({540, 960});
+  EXPECT_EQ(clicks, 2);
+  EXPECT_TRUE(scene.LastDrawList().items.empty());
 }
 
 TEST_F(UiTest, ClickRunsEveryListenerAndReportsAFailingOne) {
