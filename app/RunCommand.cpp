@@ -27,6 +27,17 @@ bool ParseScreen(const std::string& s, ScreenSize* out) {
 
 int RunCommand(int argc, char** argv, int first) {
   Options opts(argc, argv, first);
+  if (opts.TakeFlag("--help")) {
+    std::puts(
+        "usage: hitokoma run [--seconds S] [--dt S] [--screen WxH] [--capture FILE.png] "
+        "[--log FILE]\n"
+        "  --seconds S      game time to run (default 3)\n"
+        "  --dt S           fixed frame time (default 0.025)\n"
+        "  --screen WxH     screen size in pixels (default 1080x1920)\n"
+        "  --capture FILE   write a PNG of the last frame\n"
+        "  --log FILE       write the event log there instead of standard output");
+    return 0;
+  }
   const double seconds = opts.TakeNumber("--seconds", 3, 0, 24 * 3600);
   const double dt = opts.TakeNumber("--dt", 0.025, 0.001, 1);
   ScreenSize screen{1080, 1920};
