@@ -7,15 +7,12 @@
 
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/Time.hpp"
 #include "engine/Ui.hpp"
 
 namespace hk {
 
 namespace {
-
-// Every window test uses this one tolerance, so an event that sits on a frame boundary fires
-// in exactly one frame however the summed frame times round.
-constexpr double kEps = 1e-9;
 
 template <class T>
 constexpr bool kStepped = std::is_same_v<T, SpriteRef> || std::is_same_v<T, bool>;
@@ -135,7 +132,7 @@ double AnimationPlayer::StateTime() const {
 
 bool AnimationPlayer::IsPlaying() const {
   if (!clip_) return false;
-  return clip_->Loops() || time_ + kEps < clip_->length;
+  return clip_->Loops() || time_ + kTimeSlack < clip_->length;
 }
 
 std::string AnimationPlayer::StateList() const {
@@ -250,7 +247,7 @@ void AnimationPlayer::FireEvents(const AnimationClip& clip, double t0, double t1
   // Crossed means in [t0, t1] on the first advance of a state, (t0, t1] afterwards; t0 and t1
   // count laps, so a looping clip meets each event once per lap crossed.
   auto crossed = [&](double at) {
-    return at <= t1 + kEps && (fromStart ? at + kEps >= t0 : at > t0 + kEps);
+    return at <= t1 + kTimeSlack && (fromStart ? at + kTimeSlack >= t0 : at > t0 + kTimeSlack);
   };
   for (size_t i = 0; i < clip.events.size(); ++i) {
     const double e = std::clamp(clip.events[i].time, 0.0, length);
@@ -261,9 +258,9 @@ void AnimationPlayer::FireEvents(const AnimationClip& clip, double t0, double t1
     long long lap = 0;
     if (!fromStart) {
       // The first lap that lies after t0; the guesswork of floor is then checked both ways.
-      lap = std::max(0LL, static_cast<long long>(std::floor((t0 + kEps - e) / length)) + 1);
-      while (lap > 0 && e + (lap - 1) * length > t0 + kEps) --lap;
-      while (e + lap * length <= t0 + kEps) ++lap;
+      lap = std::max(0LL, static_cast<long long>(std::floor((t0 + kTimeSlack - e) / length)) + 1);
+      while (lap > 0 && e + (lap - 1) * length > t0 + kTimeSlack) --lap;
+      while (e + lap * length <= t0 + kTimeSlack) ++lap;
     }
     for (; crossed(e + lap * length); ++lap) due.push_back({e + lap * length, lap, i});
   }

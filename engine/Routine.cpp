@@ -3,13 +3,9 @@
 #include "engine/RoutineScheduler.hpp"
 #include "engine/Scene.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/Time.hpp"
 
 namespace hk {
-
-namespace {
-// Summed frame times drift by a few ulps; a wait is over when it is this close.
-constexpr double kTimeEpsilon = 1e-7;
-}  // namespace
 
 void WaitSeconds::await_suspend(Routine::Handle h) const noexcept {
   auto& p = h.promise();
@@ -85,7 +81,7 @@ void RoutineScheduler::Step() {
     if (e.stopped || e.routine.Done() || !e.owner) continue;
     auto& p = e.routine.handle().promise();
     if (p.suspendFrame >= frame) continue;
-    if (now + kTimeEpsilon < p.wakeTime) continue;
+    if (now + kTimeSlack < p.wakeTime) continue;
     Resume(e);
   }
   Compact();

@@ -9,14 +9,11 @@
 #include "engine/Physics.hpp"
 #include "engine/Platform.hpp"
 #include "engine/RoutineScheduler.hpp"
+#include "engine/Time.hpp"
 #include "engine/Tween.hpp"
 #include "engine/Ui.hpp"
 
 namespace hk {
-
-namespace {
-constexpr double kTimeEpsilon = 1e-7;
-}
 
 Scene::Scene(Platform& platform)
     : platform_(&platform),
@@ -86,10 +83,13 @@ void Scene::CreateBehaviour(SceneBehaviour* b) {
   Guarded(b, "OnCreate", [&] { b->OnCreate(); });
   if (!b->IsAlive()) return;
   if (b->object_->ActiveInHierarchy()) Guarded(b, "OnActivated", [&] { b->OnActivated(); });
-  if (!b->started_ && !b->pendingStart_) {
-    b->pendingStart_ = true;
-    startQueue_.push_back(Ref<SceneBehaviour>(b));
-  }
+  QueueStart(b);
+}
+
+void Scene::QueueStart(SceneBehaviour* b) {
+  if (b->started_ || b->pendingStart_) return;
+  b->pendingStart_ = true;
+  startQueue_.push_back(Ref<SceneBehaviour>(b));
 }
 
 void Scene::ObjectActivated(SceneObject* obj) {
@@ -106,10 +106,7 @@ void Scene::ObjectActivated(SceneObject* obj) {
       continue;
     }
     Guarded(b, "OnActivated", [&] { b->OnActivated(); });
-    if (!b->started_ && !b->pendingStart_) {
-      b->pendingStart_ = true;
-      startQueue_.push_back(Ref<SceneBehaviour>(b));
-    }
+    QueueStart(b);
   }
 }
 
@@ -178,18 +175,9 @@ void Scene::UnloadScene() {
     if (r->IsAlive() && !r->keepAlive_) Destroy(r);
 }
 
-void Scene::VisitActive(const std::function<bool(SceneObject&)>& fn) const {
+void Scene::Walk(bool activeOnly, const std::function<bool(SceneObject&)>& fn) const {
   std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
-    if (!o->IsAlive() || !o->ActiveInHierarchy()) return;
-    if (!fn(*o)) return;
-    for (size_t i = 0; i < o->children_.size(); ++i) walk(o->children_[i]);
-  };
-  for (size_t i = 0; i < roots_.size(); ++i) walk(roots_[i]);
-}
-
-void Scene::VisitAll(const std::function<bool(SceneObject&)>& fn) const {
-  std::function<void(SceneObject*)> walk = [&](SceneObject* o) {
-    if (!o->IsAlive()) return;
+    if (!o->IsAlive() || (activeOnly && !o->ActiveInHierarchy())) return;
     if (!fn(*o)) return;
     for (size_t i = 0; i < o->children_.size(); ++i) walk(o->children_[i]);
   };
@@ -286,7 +274,7 @@ void Scene::RunFrame(double dt) {
   for (auto& r : queue) {
     SceneObject* o = r.Get();
     if (!o) continue;
-    if (o->pendingDestroy_ || (o->destroyAt_ >= 0 && time_ + kTimeEpsilon >= o->destroyAt_))
+    if (o->pendingDestroy_ || (o->destroyAt_ >= 0 && time_ + kTimeSlack >= o->destroyAt_))
       KillSubtree(o);
     else
       destroyQueue_.push_back(r);

@@ -68,8 +68,8 @@ class Scene {
   const std::vector<SceneObject*>& Roots() const { return roots_; }
   // Depth-first in scene order (the drawing order of equals); fn returns false to skip a
   // subtree. VisitAll includes inactive objects.
-  void VisitActive(const std::function<bool(SceneObject&)>& fn) const;
-  void VisitAll(const std::function<bool(SceneObject&)>& fn) const;
+  void VisitActive(const std::function<bool(SceneObject&)>& fn) const { Walk(true, fn); }
+  void VisitAll(const std::function<bool(SceneObject&)>& fn) const { Walk(false, fn); }
 
   // ----- the frame
   void SetPointer(const PointerState& p) { pointer_ = p; }
@@ -125,6 +125,9 @@ class Scene {
   void Detach(SceneObject* obj);
   void BehaviourAttached(SceneBehaviour* b);
   void CreateBehaviour(SceneBehaviour* b);
+  // Asks for the behaviour's OnStart at the next start step, once.
+  void QueueStart(SceneBehaviour* b);
+  void Walk(bool activeOnly, const std::function<bool(SceneObject&)>& fn) const;
   void ObjectActivated(SceneObject* obj);
   void ObjectDeactivated(SceneObject* obj);
   void KillSubtree(SceneObject* obj);

@@ -31,10 +31,7 @@ void SceneBehaviour::SetEnabled(bool on) {
   if (enabled_ == on) return;
   enabled_ = on;
   // A behaviour that was disabled when its object started gets its start when enabled.
-  if (on && created_ && !started_ && !pendingStart_) {
-    pendingStart_ = true;
-    GetScene().startQueue_.push_back(Ref<SceneBehaviour>(this));
-  }
+  if (on && created_) GetScene().QueueStart(this);
 }
 
 bool SceneBehaviour::IsActiveAndEnabled() const {

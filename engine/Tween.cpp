@@ -5,12 +5,11 @@
 #include <utility>
 
 #include "engine/Scene.hpp"
+#include "engine/Time.hpp"
 
 namespace hk {
 
 namespace {
-// Same slack as the scene's delayed destroys: 8 frames of 0.025 s end a 0.2 s tween.
-constexpr double kTimeEpsilon = 1e-7;
 constexpr float kPi = 3.14159265358979323846f;
 }  // namespace
 
@@ -281,9 +280,9 @@ void TweenSystem::Advance(Sequence& s, double dt) {
       s.begun = true;
     }
     const double rest = seg.duration - s.elapsed;
-    if (left + kTimeEpsilon >= rest) {
+    if (left + kTimeSlack >= rest) {
       left = std::max(0.0, left - rest);
-      if (left < kTimeEpsilon) left = 0;
+      if (left < kTimeSlack) left = 0;
       const size_t at = s.index;
       ++s.index;
       s.elapsed = 0;

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/Time.hpp"
+
 namespace hk {
 
 namespace {
-
-// Frame times such as 0.025 do not add up exactly; a voice ends when it is this close.
-constexpr double kEndEpsilon = 1e-9;
 
 float ClampVolume(float v) {
   return v > 1 ? 1.f : (v >= 0 ? v : 0.f);
@@ -49,11 +48,11 @@ void HeadlessMixer::Advance(double dt) {
     const double length = v.clip->duration;
     if (v.loop && length > 0) {
       v.elapsed = std::fmod(v.elapsed, length);
-      if (length - v.elapsed <= kEndEpsilon) v.elapsed = 0;
+      if (length - v.elapsed <= kTimeSlack) v.elapsed = 0;
     }
   }
   std::erase_if(voices_, [](const Voice& v) {
-    return !v.loop && v.elapsed + kEndEpsilon >= v.clip->duration;
+    return !v.loop && v.elapsed + kTimeSlack >= v.clip->duration;
   });
 }
 
