@@ -1,4 +1,4 @@
-#include "app/RunCommand.hpp"
+#include "app/Commands.hpp"
 
 #include <cmath>
 #include <cstdio>

@@ -2,7 +2,7 @@
 #include <cstring>
 #include <string>
 
-#include "app/RunCommand.hpp"
+#include "app/Commands.hpp"
 
 namespace {
 
@@ -11,7 +11,11 @@ constexpr const char* kHelp =
     "\n"
     "commands:\n"
     "  run        run the game headless on a fixed frame time and print the event log\n"
-    "             [--seconds S] [--dt S] [--screen WxH] [--capture FILE.png] [--log FILE]\n"
+    "  validate   load every content file and report every problem\n"
+    "  schema     list every behaviour with its designer fields and methods\n"
+    "  save       decrypt, encrypt, show or create a save file\n"
+    "\n"
+    "  hitokoma <command> --help tells each command's options.\n"
     "\n"
     "options:\n"
     "  --version  print the version and exit\n"
@@ -34,6 +38,9 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (cmd == "run") return hk::app::RunCommand(argc, argv, 2);
+  if (cmd == "validate") return hk::app::ValidateCommand(argc, argv, 2);
+  if (cmd == "schema") return hk::app::SchemaCommand(argc, argv, 2);
+  if (cmd == "save") return hk::app::SaveCommand(argc, argv, 2);
   std::fprintf(stderr, "hitokoma: unknown command \"%s\" (see hitokoma --help)\n", cmd.c_str());
   return 2;
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace hk {
+
+// Makes every game behaviour known to the loader by its class name. Call once at start-up.
+void RegisterGameClasses();
+
+}  // namespace hk
