@@ -16,6 +16,11 @@ class Camera : public SceneBehaviour {
   HK_BEHAVIOUR(Camera, SceneBehaviour)
 
  public:
+  static void Describe(ClassBuilder<Camera>& c) {
+    c.Doc("The orthographic 2D view; the first active one is the main camera")
+        .Field("orthographicSize", &Camera::orthographicSize)
+        .Field("background", &Camera::background);
+  }
   float orthographicSize = 5;
   Color background{0.12f, 0.12f, 0.14f, 1};
 

@@ -12,6 +12,27 @@ const MethodInfo* ClassInfo::FindMethod(std::string_view method) const {
   return nullptr;
 }
 
+const FieldInfo* ClassInfo::FindField(std::string_view field) const {
+  for (const ClassInfo* c = this; c; c = c->base) {
+    for (const FieldInfo& f : c->fields)
+      if (f.name == field) return &f;
+  }
+  return nullptr;
+}
+
+std::vector<const FieldInfo*> ClassInfo::AllFields() const {
+  std::vector<const FieldInfo*> out;
+  if (base) out = base->AllFields();
+  for (const FieldInfo& f : fields) out.push_back(&f);
+  return out;
+}
+
+bool ClassInfo::IsA(const ClassInfo& other) const {
+  for (const ClassInfo* c = this; c; c = c->base)
+    if (c == &other) return true;
+  return false;
+}
+
 ClassDB& ClassDB::Instance() {
   static ClassDB db;
   return db;

@@ -1,8 +1,8 @@
 #pragma once
-// The static description of a behaviour class: its name, how to make one, and the public
-// methods that clip events and buttons may call by name. Every class describes itself once,
-// in `static void Describe(ClassBuilder<T>&)`; everything that needs to know a class reads
-// this one description.
+// The static description of a behaviour class: its name, how to make one, its designer fields
+// and the public methods that clip events and buttons may call by name. Every class describes
+// itself once, in `static void Describe(ClassBuilder<T>&)`; the loader, the validator, the
+// schema docs and the solver all read this one description.
 #include <functional>
 #include <map>
 #include <memory>
@@ -10,6 +10,8 @@
 #include <string_view>
 #include <type_traits>
 #include <vector>
+
+#include "engine/Fields.hpp"
 
 namespace hk {
 
@@ -39,15 +41,28 @@ struct ClassInfo {
   const ClassInfo* base = nullptr;
   std::function<std::unique_ptr<SceneBehaviour>()> create;  // empty for abstract classes
   std::vector<MethodInfo> methods;
+  std::vector<FieldInfo> fields;
+  std::string doc;  // one line for the docs
 
-  // Own methods first, then the base's.
+  // Own members first, then the base's.
   const MethodInfo* FindMethod(std::string_view method) const;
+  const FieldInfo* FindField(std::string_view field) const;
+  // The base's fields first, then this class's: the order a designer sees them in.
+  std::vector<const FieldInfo*> AllFields() const;
+  bool IsA(const ClassInfo& other) const;
 };
 
 template <class T>
-class ClassBuilder {
+class ClassBuilder : public FieldListBuilder<T, ClassBuilder<T>> {
  public:
-  explicit ClassBuilder(ClassInfo& info) : info_(info) {}
+  explicit ClassBuilder(ClassInfo& info)
+      : FieldListBuilder<T, ClassBuilder<T>>(info.fields), info_(info) {}
+  static T* Cast(void* owner) { return static_cast<T*>(static_cast<SceneBehaviour*>(owner)); }
+
+  ClassBuilder& Doc(std::string text) {
+    info_.doc = std::move(text);
+    return *this;
+  }
 
   template <class R>
   ClassBuilder& Method(std::string name, R (T::*fn)()) {
@@ -102,9 +117,6 @@ template <class T>
 concept HasDescribe = requires(ClassBuilder<T>& b) {
   T::Describe(b);
 };
-
-template <class T>
-const ClassInfo& ClassInfoOf();
 
 // Every class that the loader may create by name is registered here at start-up.
 class ClassDB {

@@ -23,6 +23,12 @@ class HitBox : public SceneBehaviour {
   HK_BEHAVIOUR(HitBox, SceneBehaviour)
 
  public:
+  static void Describe(ClassBuilder<HitBox>& c) {
+    c.Doc("A 2D box collider; a trigger reports overlaps")
+        .Field("size", &HitBox::size)
+        .Field("offset", &HitBox::offset)
+        .Field("trigger", &HitBox::trigger);
+  }
   Vec2 size{1, 1};
   Vec2 offset{};
   bool trigger = false;

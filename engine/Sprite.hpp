@@ -47,6 +47,14 @@ class SpriteView : public SceneBehaviour {
   HK_BEHAVIOUR(SpriteView, SceneBehaviour)
 
  public:
+  static void Describe(ClassBuilder<SpriteView>& c) {
+    c.Doc("The sprite an object draws in the world")
+        .Field("image", &SpriteView::sprite)
+        .Field("color", &SpriteView::color)
+        .Field("order", &SpriteView::order)
+        .Field("flipX", &SpriteView::flipX)
+        .Field("size", &SpriteView::size);
+  }
   SpriteRef sprite;
   Color color{};
   int order = 0;

@@ -5,19 +5,26 @@
 namespace hk {
 
 Ref<SceneObject> ObjectTemplate::Instantiate(Scene& scene, SceneObject* parent) const {
-  return Build(scene, parent, nullptr, 0);
+  auto made = Build(scene, parent, nullptr, 0, false);
+  return made.empty() ? nullptr : made.front();
 }
 
 Ref<SceneObject> ObjectTemplate::Instantiate(Scene& scene, Vec3 position, float rotation,
                                              SceneObject* parent) const {
-  return Build(scene, parent, &position, rotation);
+  auto made = Build(scene, parent, &position, rotation, false);
+  return made.empty() ? nullptr : made.front();
 }
 
-Ref<SceneObject> ObjectTemplate::Build(Scene& scene, SceneObject* parent, const Vec3* position,
-                                       float rotation) const {
+std::vector<Ref<SceneObject>> ObjectTemplate::InstantiateChildren(Scene& scene) const {
+  return Build(scene, nullptr, nullptr, 0, true);
+}
+
+std::vector<Ref<SceneObject>> ObjectTemplate::Build(Scene& scene, SceneObject* parent,
+                                                    const Vec3* position, float rotation,
+                                                    bool childrenOnly) const {
   if (!root_) {
     scene.LogError("cannot instantiate an empty template");
-    return nullptr;
+    return {};
   }
   InstanceMap map;
   std::vector<std::pair<const ComponentSpec*, SceneBehaviour*>> bindings;
@@ -40,19 +47,24 @@ Ref<SceneObject> ObjectTemplate::Build(Scene& scene, SceneObject* parent, const 
         for (const auto& child : node.children) make(*child, &obj);
         return &obj;
       };
-  SceneObject* root = make(*root_, parent);
-  map.root_ = root;
+  std::vector<SceneObject*> roots;
+  if (childrenOnly) {
+    for (const auto& child : root_->children) roots.push_back(make(*child, nullptr));
+  } else {
+    roots.push_back(make(*root_, parent));
+    map.root_ = roots.front();
+  }
   for (auto& binding : bindings) {
     const ComponentSpec* spec = binding.first;
     SceneBehaviour* b = binding.second;
     if (!b->IsAlive()) continue;
     scene.Guarded(b, "template fields", [&] { spec->bind(*b, map); });
   }
-  if (position) {
-    root->SetPosition(*position);
-    root->SetRotation(rotation);
+  if (position && !roots.empty()) {
+    roots.front()->SetPosition(*position);
+    roots.front()->SetRotation(rotation);
   }
-  Ref<SceneObject> result(root);
+  std::vector<Ref<SceneObject>> result(roots.begin(), roots.end());
   scene.EndBatch();
   return result;
 }

@@ -83,10 +83,13 @@ class ObjectTemplate {
   Ref<SceneObject> Instantiate(Scene& scene, SceneObject* parent = nullptr) const;
   Ref<SceneObject> Instantiate(Scene& scene, Vec3 position, float rotation,
                                SceneObject* parent = nullptr) const;
+  // The root node's children become root objects of the scene, sharing one instance (a scene
+  // file's root is a holder, not an object).
+  std::vector<Ref<SceneObject>> InstantiateChildren(Scene& scene) const;
 
  private:
-  Ref<SceneObject> Build(Scene& scene, SceneObject* parent, const Vec3* position,
-                         float rotation) const;
+  std::vector<Ref<SceneObject>> Build(Scene& scene, SceneObject* parent, const Vec3* position,
+                                      float rotation, bool childrenOnly) const;
   std::shared_ptr<const TemplateNode> root_;
 };
 

@@ -31,6 +31,13 @@ class UiCanvas : public SceneBehaviour {
   HK_BEHAVIOUR(UiCanvas, SceneBehaviour)
 
  public:
+  static void Describe(ClassBuilder<UiCanvas>& c) {
+    c.Doc("The root of a group of interface elements")
+        .Enum(
+            "mode", &UiCanvas::mode,
+            {{"WorldFollowCamera", Mode::WorldFollowCamera}, {"ScreenPixels", Mode::ScreenPixels}})
+        .Field("sortOrder", &UiCanvas::sortOrder);
+  }
   enum class Mode {
     // Elements are placed in world units. The canvas object is meant to be a child of the
     // camera, so its panels move with the view while sharing the world with the stage.
@@ -50,6 +57,11 @@ class UiRect : public SceneBehaviour {
   HK_BEHAVIOUR(UiRect, SceneBehaviour)
 
  public:
+  static void Describe(ClassBuilder<UiRect>& c) {
+    c.Doc("The size and pivot of an interface element")
+        .Field("size", &UiRect::size)
+        .Field("pivot", &UiRect::pivot);
+  }
   // In the canvas's units: world units, or pixels on a ScreenPixels canvas.
   Vec2 size{1, 1};
   // The point of the box that sits on the object's position; (0, 0) is the bottom-left
@@ -69,6 +81,12 @@ class UiImage : public SceneBehaviour {
   HK_BEHAVIOUR(UiImage, SceneBehaviour)
 
  public:
+  static void Describe(ClassBuilder<UiImage>& c) {
+    c.Doc("An interface image, or a plain box in its colour")
+        .Field("sprite", &UiImage::sprite)
+        .Field("color", &UiImage::color)
+        .Field("blocksPointer", &UiImage::blocksPointer);
+  }
   SpriteRef sprite;
   Color color{};
   // Takes presses over it, so that buttons below a panel cannot be pressed through it.
@@ -80,6 +98,12 @@ class UiText : public SceneBehaviour {
   HK_BEHAVIOUR(UiText, SceneBehaviour)
 
  public:
+  static void Describe(ClassBuilder<UiText>& c) {
+    c.Doc("Interface text, centred in its rect")
+        .Field("text", &UiText::text)
+        .Field("color", &UiText::color)
+        .Field("fontSize", &UiText::fontSize);
+  }
   std::string text;  // UTF-8; '\n' breaks lines
   Color color{0, 0, 0, 1};
   // In the canvas's units; zero or less takes half the rect's height.
@@ -91,6 +115,13 @@ class WorldText : public SceneBehaviour {
   HK_BEHAVIOUR(WorldText, SceneBehaviour)
 
  public:
+  static void Describe(ClassBuilder<WorldText>& c) {
+    c.Doc("Text in the world, sorted with the sprites")
+        .Field("text", &WorldText::text)
+        .Field("color", &WorldText::color)
+        .Field("fontSize", &WorldText::fontSize)
+        .Field("order", &WorldText::order);
+  }
   std::string text;
   Color color{0, 0, 0, 1};
   float fontSize = 0.5f;  // world units
@@ -104,7 +135,11 @@ class ScreenButton : public SceneBehaviour {
   HK_BEHAVIOUR(ScreenButton, SceneBehaviour)
 
  public:
-  static void Describe(ClassBuilder<ScreenButton>& c) { c.Method("Click", &ScreenButton::Click); }
+  static void Describe(ClassBuilder<ScreenButton>& c) {
+    c.Doc("A push button over its rect; onClick calls methods of behaviours")
+        .Field("interactable", &ScreenButton::interactable)
+        .Method("Click", &ScreenButton::Click);
+  }
 
   bool interactable = true;
   std::vector<std::function<void()>> onClick;

@@ -1,0 +1,277 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/Animation.hpp"
+#include "engine/Content.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Ui.hpp"
+#include "engine/headless/HeadlessPlatform.hpp"
+
+namespace hk {
+namespace {
+
+struct Row {
+  std::string item;
+  int count = 1;
+  Ref<SceneObject> show;
+  static void Describe(RecordBuilder<Row>& r) {
+    r.Name("Row").Field("item", &Row::item).Field("count", &Row::count).Field("show", &Row::show);
+  }
+};
+
+class Probe : public SceneBehaviour {
+  HK_BEHAVIOUR(Probe, SceneBehaviour)
+
+ public:
+  static void Describe(ClassBuilder<Probe>& c) {
+    c.Doc("test")
+        .Heading("----- 見出し -----")
+        .Field("flag", &Probe::flag)
+        .Field("number", &Probe::number)
+        .Field("speed", &Probe::speed)
+        .Field("label", &Probe::label)
+        .Field("where", &Probe::where)
+        .Field("tint", &Probe::tint)
+        .Field("target", &Probe::target)
+        .Field("others", &Probe::others)
+        .Field("buddy", &Probe::buddy)
+        .Field("look", &Probe::look)
+        .Field("cue", &Probe::cue)
+        .Field("spawn", &Probe::spawn)
+        .Field("rows", &Probe::rows)
+        .Field("pair", &Probe::pair)
+        .Length(2)
+        .Method("Poke", &Probe::Poke)
+        .Method("Count", &Probe::Count);
+  }
+  bool flag = false;
+  int number = 7;
+  float speed = 1.5f;
+  std::string label = "none";
+  Vec3 where{};
+  Color tint{};
+  Ref<SceneObject> target;
+  std::vector<Ref<SceneObject>> others;
+  Ref<Probe> buddy;
+  SpriteRef look;
+  std::shared_ptr<const SoundClip> cue;
+  ObjectTemplate spawn;
+  std::vector<Row> rows;
+  std::vector<int> pair{0, 0};
+  int pokes = 0;
+  void Poke() { ++pokes; }
+  void Count(int n) { pokes += n; }
+};
+
+namespace fs = std::filesystem;
+
+class ContentTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RegisterEngineClasses();
+    ClassDB::Instance().Register<Probe>();
+    root_ = fs::temp_directory_path() /
+            ("hk_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root_);
+    Write("sprites/shapes.json", R"({"box": {"shape": "rect", "size": [50, 50]}})");
+    Write("clips/poke.json",
+          R"({"length": 0.5, "events": [{"time": 0.5, "method": "Poke"}],
+              "tracks": [{"path": "", "property": "localScale", "keys": [[0, [1,1,1]], [0.5, [2,2,2]]]}]})");
+    Write("clips/bad_call.json", R"({"length": 0.2, "events": [{"time": 0.1, "method": "Nope"}]})");
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  void Write(const std::string& rel, const std::string& text) {
+    fs::create_directories((root_ / rel).parent_path());
+    std::ofstream(root_ / rel) << text;
+  }
+  std::vector<std::string> Problems(Content& c) {
+    std::vector<std::string> out;
+    for (const auto& p : c.Problems()) out.push_back(p.Text());
+    return out;
+  }
+
+  fs::path root_;
+};
+
+TEST_F(ContentTest, ThreeMistakesAreAllReportedWithFileAndPath) {
+  Write("stages/03-cat.json", R"({
+    // a cat stage with three mistakes
+    "name": "Stage",
+    "children": [
+      {"name": "Key", "tag": "Item"},
+      {"name": "Door", "behaviours": [{"type": "Probe", "target": {"ref": "../Kye"}}]},
+      {"name": "Cat", "behaviours": [{"type": "Prob"}]},
+      {"name": "Lamp", "behaviours": [{"type": "Probe", "number": "three"}]}
+    ]})");
+  Content content(root_);
+  content.LoadAll();
+  const std::vector<std::string> expected = {
+      "stages/03-cat.json: /children/1/behaviours/0/target: no object \"../Kye\" (nothing named "
+      "\"Kye\" under \"Stage\") (did you mean \"Key\"?)",
+      "stages/03-cat.json: /children/2/behaviours/0/type: unknown behaviour type \"Prob\" (did "
+      "you mean \"Probe\"?)",
+      "stages/03-cat.json: /children/3/behaviours/0/number: expected a whole number, got the "
+      "string \"three\"",
+  };
+  EXPECT_EQ(Problems(content), expected);
+}
+
+TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
+  struct Case {
+    const char* json;
+    const char* where;
+    const char* says;
+  };
+  const Case cases[] = {
+      {R"({"name": "A", "colour": 1})", "/colour", "unknown key of an object"},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "flagg": true}]})", "/behaviours/0/flagg",
+       "unknown field \"flagg\" of Probe (did you mean \"flag\"?)"},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "speed": [1]}]})", "/behaviours/0/speed",
+       "expected a number, got an array of 1"},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "buddy": {"ref": "."}}]})",
+       "/behaviours/0/buddy", ""},  // itself is a Probe: fine
+      {R"({"name": "A", "children": [{"name": "B"}],
+           "behaviours": [{"type": "Probe", "buddy": {"ref": "B"}}]})",
+       "/behaviours/0/buddy", "object \"B\" has no Probe"},
+      {R"({"name": "A", "sprite": {"image": "bx"}})", "/sprite/image",
+       "no sprite \"bx\" in sprites/ (did you mean \"box\"?)"},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "cue": "Boom"}]})", "/behaviours/0/cue",
+       "no sound \"Boom\" in Audio/SE/ or Audio/BGM/"},
+      {R"({"name": "A", "animator": {"states": {"Gimmick": "pokee"}}})", "/animator/states/Gimmick",
+       "no clip \"pokee\" in clips/ (did you mean \"poke\"?)"},
+      {R"({"name": "A", "animator": {"states": {"Gimmick": "bad_call"}},
+           "behaviours": [{"type": "Probe"}]})",
+       "/animator/states/Gimmick",
+       "clip \"bad_call\" calls \"Nope\" at 0.100 s, which no behaviour on this object offers"},
+      {R"({"name": "A", "rect": {}, "button": {"onClick": [{"method": "Poke"}]}})",
+       "/button/onClick/0/method", "no behaviour on the target offers a method \"Poke\""},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "pair": [1, 2, 3]}]})",
+       "/behaviours/0/pair", "needs exactly 2 entries, has 3"},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "rows": [{"item": "x", "cnt": 2}]}]})",
+       "/behaviours/0/rows/0/cnt", "unknown field of Row"},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "spawn": "nowhere.json"}]})",
+       "/behaviours/0/spawn", "template \"nowhere.json\": no such file in the content folder"},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "target": {"ref": "../.."}}]})",
+       "/behaviours/0/target", "goes above the top of the file"},
+      {R"({"name": "A",
+  "tag": "x",,
+})",
+       "line 2, column 14", "malformed JSON"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.json);
+    Content content(root_);
+    auto file = content.Parse("t.json", c.json);
+    if (!*c.says) {
+      EXPECT_TRUE(file) << ::testing::PrintToString(Problems(content));
+      continue;
+    }
+    EXPECT_FALSE(file);
+    ASSERT_EQ(content.Problems().size(), 1u) << ::testing::PrintToString(Problems(content));
+    EXPECT_EQ(content.Problems()[0].file, "t.json");
+    EXPECT_EQ(content.Problems()[0].where, c.where);
+    EXPECT_NE(content.Problems()[0].message.find(c.says), std::string::npos)
+        << content.Problems()[0].message;
+  }
+}
+
+TEST_F(ContentTest, EveryInstanceGetsItsOwnObjectsAndTheAuthoredValues) {
+  Write("parts/lamp.json", R"({"name": "Lamp", "log": true, "sprite": {"image": "box"}})");
+  Content content(root_);
+  auto file = content.Parse("stage.json", R"({
+    "name": "Stage", "position": [1, 2],
+    "children": [
+      {"name": "Key", "tag": "Item", "active": false},
+      {"name": "Door", "children": [{"name": "Lock"}],
+       "behaviours": [{"type": "Probe", "flag": true, "speed": 0.25, "label": "門",
+                       "where": [1, 2, 3], "tint": "#ff000080",
+                       "target": {"ref": "../Key"}, "others": [{"ref": "Lock"}, null, {"ref": "/Key"}],
+                       "buddy": {"ref": "."}, "look": "box", "spawn": "parts/lamp.json",
+                       "rows": [{"item": "Key", "show": {"ref": "Lock"}}], "pair": [3, 4]}]}
+    ]})");
+  ASSERT_TRUE(file) << ::testing::PrintToString(Problems(content));
+  HeadlessPlatform platform;
+  Scene scene(platform);
+  auto a = content.Instantiate(*file, scene);
+  auto b = content.Instantiate(*file, scene);
+  ASSERT_EQ(a.size(), 1u);
+  ASSERT_EQ(b.size(), 1u);
+  for (auto* stage : {a[0].Get(), b[0].Get()}) {
+    SceneObject* door = stage->FindChild("Door");
+    auto* p = door->GetBehaviour<Probe>();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->flag);
+    EXPECT_EQ(p->number, 7);  // not authored: the class's default
+    EXPECT_FLOAT_EQ(p->speed, 0.25f);
+    EXPECT_EQ(p->label, "門");
+    EXPECT_EQ(p->where, (Vec3{1, 2, 3}));
+    EXPECT_NEAR(p->tint.a, 128 / 255.f, 1e-6);
+    EXPECT_EQ(p->target.Get(), stage->FindChild("Key"));
+    ASSERT_EQ(p->others.size(), 3u);
+    EXPECT_EQ(p->others[0].Get(), door->FindChild("Lock"));
+    EXPECT_TRUE(p->others[1].IsNone());
+    EXPECT_EQ(p->others[2].Get(), stage->FindChild("Key"));
+    EXPECT_EQ(p->buddy.Get(), p);
+    EXPECT_EQ(p->look.Name(), "box");
+    ASSERT_EQ(p->rows.size(), 1u);
+    EXPECT_EQ(p->rows[0].count, 1);
+    EXPECT_EQ(p->rows[0].show.Get(), door->FindChild("Lock"));
+    EXPECT_EQ(p->pair, (std::vector<int>{3, 4}));
+    EXPECT_FALSE(stage->FindChild("Key")->ActiveSelf());
+    EXPECT_EQ(stage->FindChild("Key")->Tag(), "Item");
+    ASSERT_TRUE(p->spawn.Valid());
+    auto lamp = p->spawn.Instantiate(scene);
+    EXPECT_EQ(lamp->Name(), "Lamp");
+    EXPECT_TRUE(lamp->LogActive());
+  }
+  EXPECT_NE(a[0]->FindChild("Door/Lock"), b[0]->FindChild("Door/Lock"));
+}
+
+TEST_F(ContentTest, SceneRootsReferToEachOtherAndButtonsAndClipsCallMethods) {
+  Write("main.json", R"({"objects": [
+    {"name": "Main Camera", "position": [0, 0, -10], "camera": {}},
+    {"name": "Hub", "animator": {"states": {"Go": "poke"}, "default": "Go"},
+     "behaviours": [{"type": "Probe"}]},
+    {"name": "Canvas", "canvas": {"mode": "ScreenPixels"}, "children": [
+      {"name": "Btn", "rect": {"size": [100, 100]},
+       "button": {"onClick": [{"target": {"ref": "/Hub"}, "method": "Count", "int": 10}]}}]}
+  ]})");
+  Content content(root_);
+  auto file = content.File("main.json");
+  ASSERT_TRUE(file) << ::testing::PrintToString(Problems(content));
+  EXPECT_TRUE(file->scene);
+  HeadlessPlatform platform;
+  Scene scene(platform);
+  auto roots = content.Instantiate(*file, scene);
+  ASSERT_EQ(roots.size(), 3u);
+  auto* probe = scene.Find("Hub")->GetBehaviour<Probe>();
+  scene.Find("Btn")->GetBehaviour<ScreenButton>()->Click();
+  EXPECT_EQ(probe->pokes, 10);
+  for (int i = 0; i < 30; ++i) scene.RunFrame(0.025);  // the clip's end event
+  EXPECT_EQ(probe->pokes, 11);
+  EXPECT_EQ(scene.Find("Canvas")->GetBehaviour<UiCanvas>()->mode, UiCanvas::Mode::ScreenPixels);
+}
+
+TEST_F(ContentTest, TemplatesInACircleAreRefusedAndFilesStayInTheFolder) {
+  Write("a.json", R"({"name": "A", "behaviours": [{"type": "Probe", "spawn": "b.json"}]})");
+  Write("b.json", R"({"name": "B", "behaviours": [{"type": "Probe", "spawn": "a.json"}]})");
+  Write("c.json", R"({"name": "C", "behaviours": [{"type": "Probe", "spawn": "../c.json"}]})");
+  Content content(root_);
+  content.LoadAll();
+  std::string all;
+  for (auto& p : Problems(content)) all += p + "\n";
+  EXPECT_NE(all.find("in a circle: a.json -> b.json -> a.json"), std::string::npos) << all;
+  EXPECT_NE(all.find("c.json: /behaviours/0/spawn: template \"../c.json\": a content file is named "
+                     "by its path inside the content folder"),
+            std::string::npos)
+      << all;
+}
+
+}  // namespace
+}  // namespace hk
