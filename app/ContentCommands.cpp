@@ -1,17 +1,84 @@
+#include <nlohmann/json.hpp>
+
 #include <cstdio>
+#include <set>
 
 #include "app/Commands.hpp"
+#include "app/Options.hpp"
+#include "app/Runner.hpp"
+#include "core/GameClasses.hpp"
+#include "engine/Content.hpp"
+#include "engine/Schema.hpp"
 
 namespace hk::app {
 
-int ValidateCommand(int, char**, int) {
-  std::fputs("hitokoma validate: not built yet\n", stderr);
-  return 2;
+int ValidateCommand(int argc, char** argv, int first) {
+  Options opts(argc, argv, first);
+  if (opts.TakeFlag("--help")) {
+    std::puts(
+        "usage: hitokoma validate [--content DIR]\n"
+        "  Loads every scene, template, clip, sprite and sound of the content folder and\n"
+        "  prints every problem, one per line: file: JSON path: what is wrong.\n"
+        "  Exits 1 when there is any.");
+    return 0;
+  }
+  const std::string dir = opts.Take("--content").value_or(DefaultContentDir().string());
+  opts.Finish();
+  if (!opts.Errors().empty()) {
+    for (const auto& e : opts.Errors()) std::fprintf(stderr, "hitokoma validate: %s\n", e.c_str());
+    return 2;
+  }
+  std::error_code ec;
+  if (!std::filesystem::is_directory(dir, ec)) {
+    std::fprintf(stderr, "hitokoma validate: %s is not a folder\n", dir.c_str());
+    return 2;
+  }
+  RegisterEngineClasses();
+  RegisterGameClasses();
+  Content content(dir);
+  content.LoadAll();
+  if (content.Ok() && !content.File("main.json"))
+    std::fprintf(stderr, "hitokoma validate: %s has no main.json\n", dir.c_str());
+  std::set<std::string> files;
+  for (const auto& p : content.Problems()) {
+    std::printf("%s\n", p.Text().c_str());
+    files.insert(p.file);
+  }
+  if (!content.Ok()) {
+    std::fprintf(stderr, "hitokoma validate: %zu problem%s in %zu file%s\n",
+                 content.Problems().size(), content.Problems().size() == 1 ? "" : "s", files.size(),
+                 files.size() == 1 ? "" : "s");
+    return 1;
+  }
+  std::fprintf(stderr, "hitokoma validate: %s is fine\n", dir.c_str());
+  return 0;
 }
 
-int SchemaCommand(int, char**, int) {
-  std::fputs("hitokoma schema: not built yet\n", stderr);
-  return 2;
+int SchemaCommand(int argc, char** argv, int first) {
+  Options opts(argc, argv, first);
+  if (opts.TakeFlag("--help")) {
+    std::puts(
+        "usage: hitokoma schema [--format md|json]\n"
+        "  Every behaviour and component with its designer fields (name, type, default,\n"
+        "  editor heading) and the methods clip events and buttons may call.\n"
+        "  docs/behaviours.md is this command's md output.");
+    return 0;
+  }
+  const std::string format = opts.Take("--format").value_or("md");
+  if (format != "md" && format != "json")
+    opts.Error("--format: \"" + format + "\" is not md or json");
+  opts.Finish();
+  if (!opts.Errors().empty()) {
+    for (const auto& e : opts.Errors()) std::fprintf(stderr, "hitokoma schema: %s\n", e.c_str());
+    return 2;
+  }
+  RegisterEngineClasses();
+  RegisterGameClasses();
+  if (format == "json")
+    std::printf("%s\n", SchemaJson().dump(2).c_str());
+  else
+    std::fputs(SchemaMarkdown().c_str(), stdout);
+  return 0;
 }
 
 }  // namespace hk::app

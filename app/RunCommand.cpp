@@ -1,18 +1,31 @@
-#include "app/Commands.hpp"
-
-#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
+#include "app/Commands.hpp"
 #include "app/Options.hpp"
-#include "app/SampleScene.hpp"
-#include "engine/Scene.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "app/Runner.hpp"
 
 namespace hk::app {
 
 namespace {
+
+constexpr const char* kRunHelp =
+    "usage: hitokoma run [options]\n"
+    "  --content DIR    the content folder (default: ./content, else the source tree's)\n"
+    "  --data-dir DIR   the persistent data folder, where the save file lives\n"
+    "                   (default: a fresh temporary folder, removed afterwards)\n"
+    "  --lang ja|en     the device language (default ja)\n"
+    "  --offline        start without a network\n"
+    "  --screen WxH     screen size in pixels (default 1080x1920)\n"
+    "  --dt S           fixed frame time in seconds (default 0.025)\n"
+    "  --script FILE    drive the pointer from a script (see the README)\n"
+    "  --seconds S      run until S seconds of game time (default 3 without a script;\n"
+    "                   with one, the script's end)\n"
+    "  --capture FILE   write a PNG of the last frame (one more frame is run to draw it)\n"
+    "  --log FILE       write the event log there instead of standard output\n";
 
 bool ParseScreen(const std::string& s, ScreenSize* out) {
   int w = 0, h = 0;
@@ -23,32 +36,81 @@ bool ParseScreen(const std::string& s, ScreenSize* out) {
   return true;
 }
 
+// A temporary data folder that goes away with the run.
+struct TempDir {
+  std::filesystem::path path;
+  ~TempDir() {
+    std::error_code ec;
+    if (!path.empty()) std::filesystem::remove_all(path, ec);
+  }
+};
+
 }  // namespace
 
 int RunCommand(int argc, char** argv, int first) {
   Options opts(argc, argv, first);
   if (opts.TakeFlag("--help")) {
-    std::puts(
-        "usage: hitokoma run [--seconds S] [--dt S] [--screen WxH] [--capture FILE.png] "
-        "[--log FILE]\n"
-        "  --seconds S      game time to run (default 3)\n"
-        "  --dt S           fixed frame time (default 0.025)\n"
-        "  --screen WxH     screen size in pixels (default 1080x1920)\n"
-        "  --capture FILE   write a PNG of the last frame\n"
-        "  --log FILE       write the event log there instead of standard output");
+    std::fputs(kRunHelp, stdout);
     return 0;
   }
-  const double seconds = opts.TakeNumber("--seconds", 3, 0, 24 * 3600);
-  const double dt = opts.TakeNumber("--dt", 0.025, 0.001, 1);
-  ScreenSize screen{1080, 1920};
-  if (auto s = opts.Take("--screen"); s && !ParseScreen(*s, &screen))
+  RunOptions run;
+  run.content = opts.Take("--content").value_or(DefaultContentDir().string());
+  const auto dataDir = opts.Take("--data-dir");
+  if (auto lang = opts.Take("--lang")) {
+    if (*lang != "ja" && *lang != "en") opts.Error("--lang: \"" + *lang + "\" is not ja or en");
+    run.lang = *lang;
+  }
+  run.offline = opts.TakeFlag("--offline");
+  if (auto s = opts.Take("--screen"); s && !ParseScreen(*s, &run.screen))
     opts.Error("--screen: \"" + *s + "\" is not WxH (16 to 8192 pixels each), e.g. 1080x1920");
-  const auto capture = opts.Take("--capture");
+  run.dt = opts.TakeNumber("--dt", 0.025, 0.001, 1);
+  const auto script = opts.Take("--script");
+  const bool hasSeconds = [&] {
+    // TakeNumber cannot tell a given value from the fallback.
+    for (int i = first; i < argc; ++i)
+      if (std::string(argv[i]) == "--seconds") return true;
+    return false;
+  }();
+  const double seconds = opts.TakeNumber("--seconds", kDefaultSeconds, 0, 24 * 3600);
+  if (hasSeconds) run.seconds = seconds;
+  if (auto c = opts.Take("--capture")) run.capture = *c;
   const auto logFile = opts.Take("--log");
   opts.Finish();
   if (!opts.Errors().empty()) {
     for (const auto& e : opts.Errors()) std::fprintf(stderr, "hitokoma run: %s\n", e.c_str());
     return 2;
+  }
+
+  if (script) {
+    std::ifstream in(*script, std::ios::binary);
+    if (!in) {
+      std::fprintf(stderr, "hitokoma run: cannot read the script %s\n", script->c_str());
+      return 2;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    run.script = ss.str();
+    run.scriptName = *script;
+    if (run.script.empty()) run.script = "\n";  // an empty script is still a script
+  }
+
+  TempDir temp;
+  std::error_code ec;
+  if (dataDir) {
+    run.dataDir = *dataDir;
+    std::filesystem::create_directories(run.dataDir, ec);
+    if (!std::filesystem::is_directory(run.dataDir, ec)) {
+      std::fprintf(stderr, "hitokoma run: cannot use %s as the data folder\n", dataDir->c_str());
+      return 1;
+    }
+  } else {
+    std::string pattern =
+        (std::filesystem::temp_directory_path(ec) / "hitokoma-run-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::fprintf(stderr, "hitokoma run: cannot make a temporary data folder\n");
+      return 1;
+    }
+    temp.path = run.dataDir = pattern;
   }
 
   std::ofstream file;
@@ -61,24 +123,14 @@ int RunCommand(int argc, char** argv, int first) {
     }
     out = &file;
   }
-
-  HeadlessPlatform platform;
-  platform.SetScreenSize(screen);
-  Scene scene(platform);
-  scene.Events().SetSink([out](std::string_view line) { *out << line << '\n'; });
-  BuildSampleScene(scene);
-
-  const long long frames = std::llround(seconds / dt);
-  for (long long i = 0; i < frames; ++i) {
-    if (capture && i == frames - 1) platform.CaptureScreenshot(*capture);
-    scene.RunFrame(dt);
-  }
+  const RunResult result = RunGame(run, [out](std::string_view line) { *out << line << '\n'; });
   out->flush();
-  if (capture && platform.captures.empty()) {
-    std::fprintf(stderr, "hitokoma run: no screenshot written to %s\n", capture->c_str());
-    return 1;
+  if (!result.error.empty()) {
+    std::istringstream lines(result.error);
+    for (std::string line; std::getline(lines, line);)
+      std::fprintf(stderr, "hitokoma run: %s\n", line.c_str());
   }
-  return 0;
+  return result.exitCode;
 }
 
 }  // namespace hk::app

@@ -110,7 +110,10 @@ class AnimationPlayer : public SceneBehaviour {
  public:
   // Buttons and clip events may start a state by name.
   static void Describe(ClassBuilder<AnimationPlayer>& c) {
-    c.Method("Play", &AnimationPlayer::Play);
+    c.Doc(
+         "Plays clips by state: \"states\": {\"State\": \"clip name\"}, optional \"default\": "
+         "\"State\" (played whenever the object becomes active)")
+        .Method("Play", &AnimationPlayer::Play);
   }
 
   // Adds a state, or replaces the clip of one (none makes a state that cannot play).

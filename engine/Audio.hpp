@@ -67,7 +67,9 @@ class AudioChannel : public SceneBehaviour {
   bool IsPlaying() const;
 
   static void Describe(ClassBuilder<AudioChannel>& c) {
-    c.Method("Play", &AudioChannel::Play).Method("Stop", &AudioChannel::Stop);
+    c.Doc("Plays one sound clip at a time (set up by code)")
+        .Method("Play", &AudioChannel::Play)
+        .Method("Stop", &AudioChannel::Stop);
   }
 
  protected:

@@ -92,6 +92,13 @@ class Content {
 // Line and column (from 1) of a byte offset in text.
 std::pair<int, int> LineColumn(std::string_view text, size_t offset);
 
+// The engine components an object authors under their own key, in the order they are added.
+struct ComponentKeyName {
+  const char* key;
+  const char* cls;
+};
+const std::vector<ComponentKeyName>& ComponentKeys();
+
 // Makes the engine's own components known to the loader by class name.
 void RegisterEngineClasses();
 

@@ -13,20 +13,10 @@ namespace hk {
 
 namespace {
 
-// The components an object may carry under their own key, in the order they are added.
-struct BuiltinKey {
-  const char* key;
-  const char* cls;
-};
-constexpr BuiltinKey kBuiltins[] = {
-    {"camera", "Camera"},       {"sprite", "SpriteView"},
-    {"hitBox", "HitBox"},       {"canvas", "UiCanvas"},
-    {"rect", "UiRect"},         {"image", "UiImage"},
-    {"text", "UiText"},         {"worldText", "WorldText"},
-    {"button", "ScreenButton"}, {"animator", "AnimationPlayer"},
-};
 constexpr const char* kObjectKeys[] = {"name",  "tag",      "active",     "log",     "position",
                                        "scale", "rotation", "behaviours", "children"};
+
+const std::vector<ComponentKeyName>& kBuiltins = ComponentKeys();
 
 size_t EditDistance(std::string_view a, std::string_view b) {
   std::vector<size_t> row(b.size() + 1);
@@ -301,8 +291,8 @@ class ContentFileParser : public FieldReader {
     for (const auto& [key, v] : obj.items()) {
       const bool known = std::any_of(std::begin(kObjectKeys), std::end(kObjectKeys),
                                      [&](const char* k) { return key == k; }) ||
-                         std::any_of(std::begin(kBuiltins), std::end(kBuiltins),
-                                     [&](const BuiltinKey& b) { return key == b.key; });
+                         std::any_of(kBuiltins.begin(), kBuiltins.end(),
+                                     [&](const ComponentKeyName& b) { return key == b.key; });
       if (!known) {
         JsonKey k(path_, key);
         std::vector<std::string> keys(std::begin(kObjectKeys), std::end(kObjectKeys));
@@ -679,6 +669,17 @@ class ContentFileParser : public FieldReader {
   const TemplateNode* current_ = nullptr;
   bool errorsFromInner_ = false;
 };
+
+const std::vector<ComponentKeyName>& ComponentKeys() {
+  static const std::vector<ComponentKeyName> keys = {
+      {"camera", "Camera"},       {"sprite", "SpriteView"},
+      {"hitBox", "HitBox"},       {"canvas", "UiCanvas"},
+      {"rect", "UiRect"},         {"image", "UiImage"},
+      {"text", "UiText"},         {"worldText", "WorldText"},
+      {"button", "ScreenButton"}, {"animator", "AnimationPlayer"},
+  };
+  return keys;
+}
 
 std::shared_ptr<const ContentFile> Content::Parse(std::string_view name, std::string_view text) {
   LoadAssets();

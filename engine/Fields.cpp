@@ -217,7 +217,7 @@ HK_CODEC(Vec2) {
   static const ValueCodec c{{FieldType::Kind::Vec2},
                             [](const Json& v, FieldReader& r) -> Setter {
                               float f[2] = {0, 0};
-                              if (!Floats(v, 2, 2, f)) return Refuse(r, "[x, y]", v);
+                              if (!Floats(v, 2, 2, f)) return Refuse(r, "[x, y] of numbers", v);
                               return Constant(Vec2{f[0], f[1]});
                             },
                             [](const void* v, Json& out) {
@@ -233,7 +233,8 @@ HK_CODEC(Vec3) {
   static const ValueCodec c{{FieldType::Kind::Vec3},
                             [](const Json& v, FieldReader& r) -> Setter {
                               float f[3] = {0, 0, 0};
-                              if (!Floats(v, 2, 3, f)) return Refuse(r, "[x, y] or [x, y, z]", v);
+                              if (!Floats(v, 2, 3, f))
+                                return Refuse(r, "[x, y] or [x, y, z] of numbers", v);
                               return Constant(Vec3{f[0], f[1], f[2]});
                             },
                             [](const void* v, Json& out) {

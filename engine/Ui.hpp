@@ -136,7 +136,10 @@ class ScreenButton : public SceneBehaviour {
 
  public:
   static void Describe(ClassBuilder<ScreenButton>& c) {
-    c.Doc("A push button over its rect; onClick calls methods of behaviours")
+    c.Doc(
+         "A push button over its rect. \"onClick\": [{\"method\": \"Name\", \"target\": {\"ref\": "
+         "path} (default: this object), \"int\": n or \"string\": s}] calls that method on "
+         "every behaviour of the target that offers it")
         .Field("interactable", &ScreenButton::interactable)
         .Method("Click", &ScreenButton::Click);
   }

@@ -1,0 +1,269 @@
+#include "app/Runner.hpp"
+
+#include <cmath>
+#include <optional>
+
+#include "core/GameClasses.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Content.hpp"
+#include "engine/Physics.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Ui.hpp"
+#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/headless/Script.hpp"
+
+namespace hk::app {
+
+namespace fs = std::filesystem;
+
+fs::path DefaultContentDir() {
+  std::error_code ec;
+  if (fs::is_regular_file("content/main.json", ec)) return "content";
+#ifdef HK_SOURCE_CONTENT
+  return HK_SOURCE_CONTENT;
+#else
+  return "content";
+#endif
+}
+
+namespace {
+
+class ScriptRun {
+ public:
+  ScriptRun(Scene& scene, HeadlessPlatform& platform, double dt, std::string scriptName)
+      : scene_(scene), platform_(platform), dt_(dt), scriptName_(std::move(scriptName)) {}
+
+  // Runs every step; false with error set when a line cannot run.
+  bool Run(const std::vector<ScriptStep>& steps, std::string* error) {
+    for (const ScriptStep& s : steps) {
+      line_ = s.line;
+      if (!Step(s, error)) return false;
+      if (quit_) break;
+    }
+    return true;
+  }
+  bool Quit() const { return quit_; }
+
+  void Frame() {
+    scene_.SetPointer(pointer_);
+    scene_.RunFrame(dt_);
+    pointer_.pressed = pointer_.released = false;
+  }
+  void Frames(long long n) {
+    for (long long i = 0; i < n; ++i) Frame();
+  }
+  long long FramesFor(double seconds) const { return std::llround(seconds / dt_); }
+
+ private:
+  bool Step(const ScriptStep& s, std::string* error) {
+    using Op = ScriptStep::Op;
+    switch (s.op) {
+      case Op::Wait:
+        Frames(FramesFor(s.seconds));
+        return true;
+      case Op::Frames:
+        Frames(s.frames);
+        return true;
+      case Op::Tap:
+        Tap(s.a);
+        return true;
+      case Op::Press:
+        Press(s.a);
+        return true;
+      case Op::Move:
+        pointer_.position = s.a;
+        Frame();
+        return true;
+      case Op::Release:
+        Release(s.a);
+        return true;
+      case Op::Drag:
+        Drag(s.a, s.b, s.seconds);
+        return true;
+      case Op::Click: {
+        SceneObject* o = Live(s.name, error);
+        if (!o) return false;
+        auto* button = o->GetBehaviour<ScreenButton>();
+        if (!button) return Fail(error, "object \"" + s.name + "\" has no button");
+        button->Click();  // a disabled button ignores it, as it would a finger
+        Frame();
+        return true;
+      }
+      case Op::TapObj: {
+        auto p = PointOf(s.name, error);
+        if (!p) return false;
+        Tap(*p);
+        return true;
+      }
+      case Op::DragObj: {
+        auto from = PointOf(s.name, error);
+        if (!from) return false;
+        auto to = PointOf(s.target, error);
+        if (!to) return false;
+        Drag(*from, *to, s.seconds);
+        return true;
+      }
+      case Op::Hold: {
+        bool& flag = s.secondary ? pointer_.secondaryHeld : pointer_.middleHeld;
+        flag = true;
+        Frames(std::max(1LL, FramesFor(s.seconds)));
+        flag = false;
+        return true;
+      }
+      case Op::HoldObj: {
+        auto p = PointOf(s.name, error);
+        if (!p) return false;
+        Press(*p);
+        Frames(std::max(0LL, FramesFor(s.seconds) - 1));
+        Release(*p);
+        return true;
+      }
+      case Op::Offline:
+        platform_.SetReachability(s.on ? Reachability::NotReachable : Reachability::ViaLocalArea);
+        return true;
+      case Op::Stage: {
+        // The game's stage flow offers StageButtonSelect(int); the line calls it as a stage
+        // button would, locked or not.
+        SceneObject* owner = nullptr;
+        scene_.VisitActive([&](SceneObject& o) {
+          for (const auto& b : o.Behaviours())
+            if (b->IsActiveAndEnabled() && b->GetClassInfo().FindMethod("StageButtonSelect")) {
+              owner = &o;
+              return false;
+            }
+          return true;
+        });
+        if (!owner) return Fail(error, "no live behaviour starts stages (StageButtonSelect)");
+        owner->SendMethod("StageButtonSelect", MethodArg::Int(s.number));
+        Frame();
+        return true;
+      }
+      case Op::Quit:
+        quit_ = true;
+        return true;
+    }
+    return true;
+  }
+
+  void Press(Vec2 p) {
+    pointer_.position = p;
+    pointer_.pressed = pointer_.held = true;
+    Frame();
+  }
+  void Release(Vec2 p) {
+    pointer_.position = p;
+    pointer_.held = false;
+    pointer_.released = true;
+    Frame();
+  }
+  void Tap(Vec2 p) {
+    Press(p);
+    Release(p);
+  }
+  void Drag(Vec2 from, Vec2 to, double seconds) {
+    Press(from);
+    const long long n = std::max(1LL, FramesFor(seconds));
+    for (long long i = 1; i <= n; ++i) {
+      const float k = static_cast<float>(i) / static_cast<float>(n);
+      pointer_.position = {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
+      Frame();
+    }
+    Release(to);
+  }
+
+  bool Fail(std::string* error, std::string message) {
+    *error = scriptName_ + ":" + std::to_string(line_) + ": " + message;
+    return false;
+  }
+
+  SceneObject* Live(const std::string& name, std::string* error) {
+    SceneObject* o = scene_.Find(name);
+    if (!o) Fail(error, "no live object named \"" + name + "\"");
+    return o;
+  }
+
+  // Where a finger would touch the object: the middle of its rect, or of its hit box, or its
+  // position, on screen.
+  std::optional<Vec2> PointOf(const std::string& name, std::string* error) {
+    SceneObject* o = Live(name, error);
+    if (!o) return std::nullopt;
+    if (auto* rect = o->GetBehaviour<UiRect>(); rect && rect->Canvas()) {
+      const auto c = rect->ScreenCorners();
+      return Vec2{(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
+    }
+    Camera* cam = scene_.MainCamera();
+    if (!cam) {
+      Fail(error, "no camera shows \"" + name + "\"");
+      return std::nullopt;
+    }
+    Vec2 at{o->Position().x, o->Position().y};
+    if (auto* box = o->GetBehaviour<HitBox>()) at = o->LocalToWorld().Apply(box->offset);
+    const Vec3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
+    return Vec2{s.x, s.y};
+  }
+
+  Scene& scene_;
+  HeadlessPlatform& platform_;
+  double dt_;
+  std::string scriptName_;
+  PointerState pointer_;
+  int line_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace
+
+RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
+  RunResult result;
+  std::vector<ScriptStep> steps;
+  if (!options.script.empty()) {
+    std::string error;
+    if (!ParseScript(options.script, &steps, &error)) {
+      // "line N: ..." becomes "script.txt:N: ..."
+      if (error.rfind("line ", 0) == 0) {
+        const size_t colon = error.find(':');
+        error = options.scriptName + ":" + error.substr(5, colon - 5) + error.substr(colon);
+      }
+      return {2, error};
+    }
+  }
+
+  RegisterEngineClasses();
+  RegisterGameClasses();
+  Content content(options.content);
+  content.LoadAll();
+  std::shared_ptr<const ContentFile> main;
+  if (content.Ok()) main = content.File("main.json");
+  if (!content.Ok() || !main) {
+    for (const auto& p : content.Problems()) result.error += p.Text() + "\n";
+    result.error +=
+        "the game does not start on content with problems (hitokoma validate lists them)";
+    result.exitCode = 1;
+    return result;
+  }
+  if (!main->scene) return {1, "main.json: the main scene is a scene file {\"objects\": [...]}"};
+
+  HeadlessPlatform platform(options.dataDir, options.content);
+  platform.SetScreenSize(options.screen);
+  platform.SetLanguage(options.lang);
+  if (options.offline) platform.SetReachability(Reachability::NotReachable);
+  Scene scene(platform);
+  scene.Events().SetSink(sink);
+  content.Instantiate(*main, scene);
+
+  ScriptRun run(scene, platform, options.dt, options.scriptName);
+  std::string error;
+  if (!run.Run(steps, &error)) return {2, error};
+  double until = options.seconds.value_or(options.script.empty() ? kDefaultSeconds : 0);
+  if (!run.Quit())
+    while (scene.Time() + options.dt / 2 < until) run.Frame();
+  if (options.capture) {
+    platform.CaptureScreenshot(*options.capture);
+    run.Frame();
+    if (platform.captures.empty())
+      return {1, "no screenshot written to " + options.capture->string()};
+  }
+  return result;
+}
+
+}  // namespace hk::app

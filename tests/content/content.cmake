@@ -1,0 +1,30 @@
+# The content tools from the command line.
+add_test(NAME cli_validate_bundled_content COMMAND hitokoma validate --content ${CMAKE_CURRENT_SOURCE_DIR}/content)
+# Three mistakes in one stage file: all three reported with file and JSON path, exit 1,
+# and the game does not start on that content.
+add_test(NAME cli_validate_reports_every_problem
+         COMMAND sh -c "\"$1\" validate --content \"$2\" >out.txt 2>err.txt; test $? -eq 1 || exit 1
+                        test $(grep -c '^stages/03-cat.json: /children/' out.txt) -eq 3 || exit 1
+                        grep -q '/children/0/sprite/image: no sprite \"kye\"' out.txt || exit 1
+                        grep -q '/children/1/hitBox/size: expected \\[x, y\\]' out.txt || exit 1
+                        grep -q '/children/2/colour: unknown key of an object' out.txt || exit 1
+                        \"$1\" run --content \"$2\" >run.txt 2>runerr.txt; test $? -eq 1 || exit 1
+                        test ! -s run.txt && grep -q 'does not start' runerr.txt"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}/tests/content/fixtures/bad
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_test(NAME cli_schema_docs_are_current
+         COMMAND sh -c "\"$1\" schema --format md | diff -u \"$2\" - && \"$1\" schema --format json >/dev/null"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}/docs/behaviours.md)
+add_test(NAME cli_script_run_is_deterministic
+         COMMAND sh -c "\"$1\" run --script \"$2\" --log s1.log && \"$1\" run --script \"$2\" --log s2.log && test -s s1.log && cmp s1.log s2.log"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}/tests/content/fixtures/sample.script
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# A bad line or a name that is not live stops the run with the line number and exit code 2.
+add_test(NAME cli_script_errors_name_the_line
+         COMMAND sh -c "printf 'wait 0.1\\ntap 1 2 3\\n' >bad1.script; printf '# c\\nwait 0.1\\nclick Nobody\\nwait 1\\n' >bad2.script
+                        \"$1\" run --script bad1.script 2>e1.txt; test $? -eq 2 || exit 1
+                        grep -q 'bad1.script:2: usage: tap X Y' e1.txt || exit 1
+                        \"$1\" run --script bad2.script >log2.txt 2>e2.txt; test $? -eq 2 || exit 1
+                        grep -q 'bad2.script:3: no live object named \"Nobody\"' e2.txt"
+                 sh $<TARGET_FILE:hitokoma>
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

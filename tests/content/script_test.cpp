@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "app/Runner.hpp"
+#include "engine/ClassInfo.hpp"
+#include "engine/Scene.hpp"
+#include "engine/headless/Script.hpp"
+
+namespace hk {
+namespace {
+
+TEST(Script, ParsesEveryCommand) {
+  const char* text =
+      "# a comment\n"
+      "wait 0.5\n"
+      "frames 3   # trailing comment\n"
+      "tap 10 20\npress 1 2\nmove 3.5 4\nrelease 5 6\n"
+      "drag 0 0 100 200\ndrag 0 0 100 200 1.5\n"
+      "click \"Main Camera\"\ntapobj Key\ndragobj Key Door 0.25\n"
+      "hold secondary 1\nhold middle 0.2\nholdobj playerMove 2\n"
+      "offline on\noffline off\nstage 3\nquit\n";
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(ParseScript(text, &steps, &error)) << error;
+  ASSERT_EQ(steps.size(), 18u);
+  EXPECT_EQ(steps[0].line, 2);
+  EXPECT_DOUBLE_EQ(steps[0].seconds, 0.5);
+  EXPECT_EQ(steps[1].frames, 3);
+  EXPECT_EQ(steps[4].a, (Vec2{3.5f, 4}));
+  EXPECT_DOUBLE_EQ(steps[6].seconds, kDefaultDragSeconds);
+  EXPECT_EQ(steps[7].b, (Vec2{100, 200}));
+  EXPECT_DOUBLE_EQ(steps[7].seconds, 1.5);
+  EXPECT_EQ(steps[8].name, "Main Camera");
+  EXPECT_EQ(steps[10].target, "Door");
+  EXPECT_TRUE(steps[11].secondary);
+  EXPECT_FALSE(steps[12].secondary);
+  EXPECT_TRUE(steps[14].on);
+  EXPECT_EQ(steps[16].number, 3);
+  EXPECT_EQ(steps[17].op, ScriptStep::Op::Quit);
+}
+
+TEST(Script, BadLinesNameTheirLine) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"wait", "line 1: usage: wait SECONDS"},
+      {"wait -1", "line 1: usage: wait SECONDS"},
+      {"wait nan", "line 1: usage: wait SECONDS"},
+      {"\n\nfly 1 2", "line 3: unknown command \"fly\""},
+      {"tap 1", "line 1: usage: tap X Y"},
+      {"tap 1 2x", "line 1: usage: tap X Y"},
+      {"frames 1.5", "line 1: usage: frames N"},
+      {"hold left 1", "line 1: usage: hold secondary|middle SECONDS"},
+      {"click \"Main", "line 1: a quote is not closed"},
+      {"offline maybe", "line 1: usage: offline on|off"},
+      {"stage -1", "line 1: usage: stage N"},
+      {"quit now", "line 1: usage: quit"},
+  };
+  for (const auto& [text, says] : cases) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    int line = 0;
+    EXPECT_FALSE(ParseScript(text, &steps, &error, &line)) << text;
+    EXPECT_EQ(error.rfind(says, 0), 0u) << text << " -> " << error;
+  }
+}
+
+// Logs what the pointer does over it, and pokes from clicks.
+class PointerProbe : public SceneBehaviour {
+  HK_BEHAVIOUR(PointerProbe, SceneBehaviour)
+
+ public:
+  static void Describe(ClassBuilder<PointerProbe>& c) { c.Method("Poke", &PointerProbe::Poke); }
+  void Poke() { GetScene().Events().Emit("poke", {{"obj", Object().Name()}}); }
+
+ protected:
+  void OnUpdate() override {
+    const PointerState& p = GetScene().Pointer();
+    if (p.pressed || p.released || p.secondaryHeld)
+      GetScene().Events().Emit(
+          p.pressed    ? "press"
+          : p.released ? "release"
+                       : "secondary",
+          {{"x", static_cast<int>(p.position.x)}, {"y", static_cast<int>(p.position.y)}});
+  }
+};
+
+class RunnerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ClassDB::Instance().Register<PointerProbe>();
+    root_ = std::filesystem::temp_directory_path() / "hk_runner_test";
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "content");
+    std::filesystem::create_directories(root_ / "data");
+    // A 100x200 screen; the camera shows 5 units above and below its centre.
+    std::ofstream(root_ / "content/main.json") << R"({"objects": [
+      {"name": "Main Camera", "position": [0, 0, -10], "camera": {}},
+      {"name": "Probe", "behaviours": [{"type": "PointerProbe"}]},
+      {"name": "Ball", "position": [0, 2.5]},
+      {"name": "Goal", "position": [-2.5, -5]},
+      {"name": "Canvas", "canvas": {"mode": "ScreenPixels"}, "children": [
+        {"name": "Btn", "position": [20, 30], "rect": {"size": [10, 10]},
+         "button": {"onClick": [{"target": {"ref": "/Probe"}, "method": "Poke"}]}}]}
+    ]})";
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  app::RunResult Run(const std::string& script, std::vector<std::string>* log) {
+    app::RunOptions o;
+    o.content = root_ / "content";
+    o.dataDir = root_ / "data";
+    o.screen = {100, 200};
+    o.script = script;
+    o.scriptName = "t.script";
+    return app::RunGame(o, [log](std::string_view line) {
+      std::string s(line);
+      s = s.substr(s.find("\"ev\""));  // the clock is not what these tests check
+      log->push_back(s);
+    });
+  }
+  std::filesystem::path root_;
+};
+
+TEST_F(RunnerTest, ObjectsAreTouchedWhereAPlayerSeesThem) {
+  std::vector<std::string> log;
+  auto r = Run("tapobj Ball\ndragobj Ball Goal 0.05\nclick Btn\ntapobj Btn\nhold secondary 0.025\n",
+               &log);
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  const std::vector<std::string> expected = {
+      R"("ev":"press","x":50,"y":50})",     R"("ev":"release","x":50,"y":50})",
+      R"("ev":"press","x":50,"y":50})",     R"("ev":"release","x":0,"y":200})",
+      R"("ev":"poke","obj":"Probe"})",      R"("ev":"press","x":20,"y":30})",
+      R"("ev":"poke","obj":"Probe"})",      R"("ev":"release","x":20,"y":30})",
+      R"("ev":"secondary","x":20,"y":30})",
+  };
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(RunnerTest, ANameThatIsNotLiveStopsTheRunAtItsLine) {
+  std::vector<std::string> log;
+  auto r = Run("wait 0.1\ntapobj Nobody\ntap 1 1\n", &log);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_EQ(r.error, "t.script:2: no live object named \"Nobody\"");
+  EXPECT_TRUE(log.empty());
+  r = Run("stage 1\n", &log);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.error.find("t.script:1: no live behaviour starts stages"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace hk
