@@ -66,8 +66,12 @@ std::vector<std::string> Split(std::string_view path) {
 // learns their components, so that references may point forward; pass two parses the values.
 class ContentFileParser : public FieldReader {
  public:
-  ContentFileParser(Content& content, std::string file, std::vector<std::string> prefix = {})
-      : content_(content), path_(content, std::move(file)) {
+  // Deeper trees than this are refused rather than parsed on an ever deeper stack.
+  static constexpr int kMaxDepth = 64;
+
+  ContentFileParser(Content& content, std::string file, std::vector<std::string> prefix = {},
+                    int depth = 0)
+      : content_(content), path_(content, std::move(file)), depth_(depth) {
     for (auto& k : prefix) path_.Enter(std::move(k));
   }
 
@@ -183,7 +187,11 @@ class ContentFileParser : public FieldReader {
       file = v["template"].get<std::string>();
     } else if (v.is_object()) {
       // An inline object: its own template, whose references stay inside it.
-      ContentFileParser inner(content_, path_.File(), KeysOf(path_));
+      if (depth_ + 1 >= kMaxDepth) {
+        Error("objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+        return false;
+      }
+      ContentFileParser inner(content_, path_.File(), KeysOf(path_), depth_ + 1);
       auto parsed = inner.ParseFile(v, false);
       if (!parsed) {
         errorsFromInner_ = true;
@@ -252,10 +260,14 @@ class ContentFileParser : public FieldReader {
   }
 
   // Pass one: nodes, names and component classes.
-  std::shared_ptr<TemplateNode> Skeleton(const Json& obj, TemplateNode* parent) {
+  std::shared_ptr<TemplateNode> Skeleton(const Json& obj, TemplateNode* parent, int depth = 0) {
     auto node = std::make_shared<TemplateNode>();
     Info& info = infos_[node.get()];
     info.parent = parent;
+    if (depth_ + depth >= kMaxDepth) {
+      path_.Error("objects are nested deeper than " + std::to_string(kMaxDepth) + " levels");
+      return node;
+    }
     if (!obj.is_object()) {
       path_.Error("expected an object, got " + DescribeJson(obj));
       return node;
@@ -278,7 +290,7 @@ class ContentFileParser : public FieldReader {
       const Json& children = obj["children"];
       for (size_t i = 0; i < children.size(); ++i) {
         JsonKey ki(path_, std::to_string(i));
-        node->children.push_back(Skeleton(children[i], node.get()));
+        node->children.push_back(Skeleton(children[i], node.get(), depth + 1));
       }
     }
     return node;
@@ -288,7 +300,8 @@ class ContentFileParser : public FieldReader {
   void Values(const Json& obj, TemplateNode& node) {
     if (!obj.is_object()) return;  // reported in pass one
     current_ = &node;
-    for (const auto& [key, v] : obj.items()) {
+    for (const auto& item : obj.items()) {
+      const std::string& key = item.key();
       const bool known = std::any_of(std::begin(kObjectKeys), std::end(kObjectKeys),
                                      [&](const char* k) { return key == k; }) ||
                          std::any_of(kBuiltins.begin(), kBuiltins.end(),
@@ -665,6 +678,7 @@ class ContentFileParser : public FieldReader {
 
   Content& content_;
   JsonPath path_;
+  int depth_ = 0;
   std::unordered_map<const TemplateNode*, Info> infos_;
   const TemplateNode* current_ = nullptr;
   bool errorsFromInner_ = false;
