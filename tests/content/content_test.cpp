@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -75,8 +76,9 @@ class ContentTest : public ::testing::Test {
     RegisterEngineClasses();
     ClassDB::Instance().Register<Probe>();
     root_ = fs::temp_directory_path() /
-            ("hk_content_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-             "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+            (std::string("hk_content_") +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+             std::to_string(getpid()));
     fs::remove_all(root_);
     Write("sprites/shapes.json", R"({"box": {"shape": "rect", "size": [50, 50]}})");
     Write("clips/poke.json",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -89,7 +90,11 @@ class RunnerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClassDB::Instance().Register<PointerProbe>();
-    root_ = std::filesystem::temp_directory_path() / "hk_runner_test";
+    // ctest runs each test in its own process, at the same time as the others.
+    root_ = std::filesystem::temp_directory_path() /
+            (std::string("hk_runner_") +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+             std::to_string(getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "content");
     std::filesystem::create_directories(root_ / "data");
