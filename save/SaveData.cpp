@@ -1,0 +1,225 @@
+#include "save/SaveData.hpp"
+
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "engine/Platform.hpp"
+#include "save/Base64.hpp"
+#include "save/GrowableStream.hpp"
+#include "save/Nrbf.hpp"
+#include "save/SaveFile.hpp"
+#include "save/StringEncryptor.hpp"
+
+namespace hk {
+
+namespace {
+
+constexpr std::size_t kNewRecordStages = 100;
+constexpr const char* kFileName = "SaveData";
+constexpr const char* kAsideSuffix = ".corrupt";
+
+SaveFailure ParseFailure(std::string detail) {
+  return {SaveStep::Parse, std::move(detail)};
+}
+
+}  // namespace
+
+std::unique_ptr<SaveData> SaveData::_instance;
+std::string SaveData::_jsonText;
+SaveDataHost SaveData::host_;
+
+SaveDataHost SaveDataHost::FromPlatform(Platform& platform) {
+  SaveDataHost host;
+  host.dataDirectory = platform.PersistentDataPath();
+  host.logError = [&platform](std::string_view line) { platform.LogError(line); };
+  return host;
+}
+
+SaveData::SaveData()
+    : stageClear(kNewRecordStages, false),
+      clear(false),
+      SampleDict{{"Key1", 50}, {"Key2", 150}, {"Key3", 550}} {}
+
+SaveData& SaveData::Instance() {
+  if (!_instance) Load();
+  return *_instance;
+}
+
+void SaveData::SetHost(SaveDataHost host) {
+  host_ = std::move(host);
+}
+
+void SaveData::Unload() {
+  _instance.reset();
+  _jsonText.clear();
+}
+
+void SaveData::LogError(std::string_view line) {
+  if (host_.logError) {
+    host_.logError(line);
+  } else {
+    std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
+  }
+}
+
+std::filesystem::path SaveData::GetSaveFilePath() {
+  if (host_.dataDirectory.empty()) return {};
+  return host_.dataDirectory / kFileName;
+}
+
+void SaveData::Load() {
+  auto record = FromJson(GetJson());
+  if (!record.Ok()) {
+    // GetJson hands out only texts that parse; this is a safety net.
+    LogError("SaveData: the remembered text does not parse (" + record.Error().Message() +
+             "); starting from a new record");
+    _instance = std::make_unique<SaveData>();
+    return;
+  }
+  _instance = std::make_unique<SaveData>(std::move(record.Value()));
+}
+
+std::string SaveData::GetJson() {
+  if (!_jsonText.empty()) return _jsonText;
+  const std::filesystem::path path = GetSaveFilePath();
+  std::error_code ec;
+  const bool present = !path.empty() && std::filesystem::symlink_status(path, ec).type() !=
+                                            std::filesystem::file_type::not_found;
+  if (!present) {
+    _jsonText = SaveData().ToJson();
+    return _jsonText;
+  }
+  auto text = SaveFile::Read(path);
+  if (!text.Ok()) return _jsonText = SetAside(path, text.Error());
+  auto json = StringEncryptor::Decrypt(text.Value());
+  if (!json.Ok()) return _jsonText = SetAside(path, json.Error());
+  if (auto parsed = FromJson(json.Value()); !parsed.Ok())
+    return _jsonText = SetAside(path, parsed.Error());
+  _jsonText = std::move(json.Value());
+  return _jsonText;
+}
+
+std::string SaveData::SetAside(const std::filesystem::path& path, const SaveFailure& why) {
+  std::string line = "SaveData: cannot use " + path.string() + " (" + why.Message() + "); ";
+  std::string moveProblem;
+  const std::filesystem::path aside = SaveFile::MoveAside(path, kAsideSuffix, &moveProblem);
+  if (!aside.empty()) {
+    line += "kept it as " + aside.string() + "; starting from a new record";
+  } else {
+    line += "could not move it aside (" + moveProblem +
+            "); starting from a new record, the next save replaces it";
+  }
+  LogError(line);
+  return SaveData().ToJson();
+}
+
+bool SaveData::Save() {
+  _jsonText = ToJson();
+  const std::filesystem::path path = GetSaveFilePath();
+  if (path.empty()) {
+    LogError("SaveData: no persistent data directory is set; progress is not saved");
+    return false;
+  }
+  auto text = StringEncryptor::Encrypt(_jsonText);
+  if (!text.Ok()) {
+    LogError("SaveData: " + path.string() + ": " + text.Error().Message());
+    return false;
+  }
+  // A fresh install may not have the folder yet; if it cannot be made, the write says why.
+  std::error_code ec;
+  std::filesystem::create_directories(host_.dataDirectory, ec);
+  if (auto failure = SaveFile::WriteAtomically(path, text.Value())) {
+    LogError("SaveData: " + failure->Message() + "; the previous file is unchanged");
+    return false;
+  }
+  if (host_.saved) host_.saved(path);
+  return true;
+}
+
+void SaveData::Reload() {
+  if (auto failure = OverwriteFromJson(GetJson()))
+    LogError("SaveData: reload: " + failure->Message() + "; the record is unchanged");
+}
+
+void SaveData::Delete() {
+  _jsonText = SaveData().ToJson();
+  Reload();
+}
+
+void SaveData::OnBeforeSerialize() {
+  _sampleDictJson = Serialize(SampleDict);
+}
+
+SaveStatus SaveData::OnAfterDeserialize() {
+  if (_sampleDictJson.empty()) return std::nullopt;
+  auto dict = Deserialize(_sampleDictJson);
+  if (!dict.Ok()) return dict.Error();
+  SampleDict = std::move(dict.Value());
+  return std::nullopt;
+}
+
+std::string SaveData::ToJson() {
+  OnBeforeSerialize();
+  nlohmann::ordered_json j = nlohmann::ordered_json::object();
+  auto& flags = j["stageClear"] = nlohmann::ordered_json::array();
+  for (bool b : stageClear) flags.push_back(b);
+  j["clear"] = clear;
+  j["_sampleDictJson"] = _sampleDictJson;
+  return j.dump();
+}
+
+SaveResult<SaveData> SaveData::FromJson(std::string_view json) {
+  SaveData record;
+  if (auto failure = record.OverwriteFromJson(json)) return *failure;
+  return record;
+}
+
+SaveStatus SaveData::OverwriteFromJson(std::string_view json) {
+  nlohmann::ordered_json j;
+  try {
+    j = nlohmann::ordered_json::parse(json);
+  } catch (const nlohmann::ordered_json::exception& e) {
+    return ParseFailure(std::string("not JSON: ") + e.what());
+  }
+  if (!j.is_object()) return ParseFailure("the text is not a JSON object");
+  // Fill a copy: a text that fails part-way leaves this record as it was.
+  SaveData next = *this;
+  if (auto it = j.find("stageClear"); it != j.end()) {
+    if (!it->is_array()) return ParseFailure("stageClear is not an array");
+    next.stageClear.clear();
+    next.stageClear.reserve(it->size());
+    for (const auto& flag : *it) {
+      if (!flag.is_boolean())
+        return ParseFailure("stageClear[" + std::to_string(next.stageClear.size()) +
+                            "] is not true or false");
+      next.stageClear.push_back(flag.get<bool>());
+    }
+  }
+  if (auto it = j.find("clear"); it != j.end()) {
+    if (!it->is_boolean()) return ParseFailure("clear is not true or false");
+    next.clear = it->get<bool>();
+  }
+  if (auto it = j.find("_sampleDictJson"); it != j.end()) {
+    if (!it->is_string()) return ParseFailure("_sampleDictJson is not a string");
+    next._sampleDictJson = it->get<std::string>();
+  }
+  if (auto failure = next.OnAfterDeserialize()) return failure;
+  *this = std::move(next);
+  return std::nullopt;
+}
+
+std::string SaveData::Serialize(const StringIntDictionary& obj) {
+  GrowableStream stream;
+  NrbfWriter::Write(obj, stream);
+  return Base64::Encode(stream.Buffer());
+}
+
+SaveResult<StringIntDictionary> SaveData::Deserialize(const std::string& str) {
+  auto bytes = Base64::Decode(str);
+  if (!bytes.Ok()) return ParseFailure("_sampleDictJson: " + bytes.Error().detail);
+  auto dict = NrbfReader::Read(bytes.Value());
+  if (!dict.Ok()) return ParseFailure("_sampleDictJson: " + dict.Error().detail);
+  return dict;
+}
+
+}  // namespace hk

@@ -1,0 +1,131 @@
+#include "save/SaveFile.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace hk {
+
+namespace {
+
+std::string Errno() {
+  return std::strerror(errno);
+}
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int Get() const { return fd_; }
+  // Closing can report a late write error; it counts.
+  bool Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    const ssize_t n = ::write(fd, content.data(), content.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    content.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// Makes the rename itself durable; some file systems refuse, which changes nothing.
+void SyncDirectory(const std::filesystem::path& dir) {
+  Fd d(::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (d.Get() >= 0) ::fsync(d.Get());
+}
+
+}  // namespace
+
+SaveResult<std::string> SaveFile::Read(const std::filesystem::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.Get() < 0) return SaveFailure{SaveStep::Read, Errno()};
+  struct stat st {};
+  if (::fstat(fd.Get(), &st) != 0) return SaveFailure{SaveStep::Read, Errno()};
+  if (!S_ISREG(st.st_mode)) return SaveFailure{SaveStep::Read, "not a regular file"};
+  if (static_cast<std::uint64_t>(st.st_size) > kMaxBytes)
+    return SaveFailure{SaveStep::Read, "larger than " + std::to_string(kMaxBytes) + " bytes"};
+  std::string text;
+  char buf[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd.Get(), buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return SaveFailure{SaveStep::Read, Errno()};
+    if (n == 0) break;
+    text.append(buf, static_cast<std::size_t>(n));
+    if (text.size() > kMaxBytes)
+      return SaveFailure{SaveStep::Read, "larger than " + std::to_string(kMaxBytes) + " bytes"};
+  }
+  return text;
+}
+
+SaveStatus SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_view content) {
+  std::filesystem::path temp = path;
+  temp += ".tmp";
+  Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+  if (fd.Get() < 0) return SaveFailure{SaveStep::Write, temp.string() + ": " + Errno()};
+  std::string problem;
+  if (!WriteAll(fd.Get(), content)) {
+    problem = Errno();
+  } else if (::fsync(fd.Get()) != 0) {
+    problem = Errno();
+  } else if (!fd.Close()) {
+    problem = Errno();
+  } else if (::rename(temp.c_str(), path.c_str()) != 0) {
+    problem = Errno();
+  }
+  if (!problem.empty()) {
+    ::unlink(temp.c_str());
+    return SaveFailure{SaveStep::Write, path.string() + ": " + problem};
+  }
+  SyncDirectory(path.parent_path());
+  return std::nullopt;
+}
+
+std::filesystem::path SaveFile::MoveAside(const std::filesystem::path& path,
+                                          std::string_view suffix, std::string* why) {
+  for (int n = 1; n <= 1000; ++n) {
+    std::filesystem::path target = path;
+    target += suffix;
+    if (n > 1) target += "." + std::to_string(n);
+    std::error_code ec;
+    const auto type = std::filesystem::symlink_status(target, ec).type();
+    if (type == std::filesystem::file_type::none) {
+      if (why) *why = ec.message();
+      return {};
+    }
+    if (type != std::filesystem::file_type::not_found) continue;
+    // link() would refuse to replace a name taken meanwhile, but not every file system has
+    // it; one process owns the folder, so checking first is enough.
+    if (::rename(path.c_str(), target.c_str()) != 0) {
+      if (why) *why = Errno();
+      return {};
+    }
+    SyncDirectory(path.parent_path());
+    return target;
+  }
+  if (why) *why = "every name for it is taken";
+  return {};
+}
+
+}  // namespace hk

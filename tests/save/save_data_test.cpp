@@ -1,0 +1,228 @@
+#include "save/SaveData.hpp"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "engine/headless/HeadlessPlatform.hpp"
+#include "save/StringEncryptor.hpp"
+#include "tests/save/SaveTestSupport.hpp"
+
+namespace hk {
+namespace {
+
+namespace fs = std::filesystem;
+using savetest::ReadFile;
+using savetest::Vector;
+using savetest::WriteFile;
+
+class SaveDataTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savetest::UseVectorSecrets();
+    SaveData::Unload();
+    SaveData::SetHost(Host(dir_.Path()));
+  }
+  void TearDown() override {
+    SaveData::Unload();
+    SaveData::SetHost({});
+  }
+
+  SaveDataHost Host(const fs::path& dir) {
+    SaveDataHost h;
+    h.dataDirectory = dir;
+    h.logError = [this](std::string_view line) { log_.emplace_back(line); };
+    h.saved = [this](const fs::path& p) { saves_.push_back(p); };
+    return h;
+  }
+
+  fs::path File() const { return dir_.Path() / "SaveData"; }
+  void PutFile(const std::string& content) { WriteFile(File(), content); }
+  static std::string Encrypted(const std::string& json) {
+    return StringEncryptor::Encrypt(json).Value();
+  }
+  // As at the next start of the game.
+  static SaveData& Restart() {
+    SaveData::Unload();
+    return SaveData::Instance();
+  }
+
+  savetest::TempDir dir_;
+  std::vector<std::string> log_;
+  std::vector<fs::path> saves_;
+};
+
+const StringIntDictionary kSample{{"Key1", 50}, {"Key2", 150}, {"Key3", 550}};
+
+TEST_F(SaveDataTest, ANewRecordSavedIsTheReferenceFile) {
+  SaveData& d = SaveData::Instance();
+  EXPECT_EQ(d.stageClear, std::vector<bool>(100, false));
+  EXPECT_FALSE(d.clear);
+  EXPECT_EQ(d.SampleDict, kSample);
+  EXPECT_FALSE(fs::exists(File())) << "nothing is written before the first save";
+
+  ASSERT_TRUE(d.Save());
+  EXPECT_EQ(ReadFile(File()), ReadFile(Vector("new-record.SaveData")));
+  EXPECT_EQ(saves_, std::vector<fs::path>{File()});
+  EXPECT_FALSE(fs::exists(dir_.Path() / "SaveData.tmp"));
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(SaveDataTest, LoadsTheReferenceFileWithThreeStagesCleared) {
+  fs::copy_file(Vector("three-cleared.SaveData"), File());
+  SaveData& d = SaveData::Instance();
+  std::vector<bool> expected(100, false);
+  expected[0] = expected[1] = expected[2] = true;
+  EXPECT_EQ(d.stageClear, expected);
+  EXPECT_FALSE(d.clear);
+  EXPECT_EQ(d.SampleDict, kSample);
+  EXPECT_EQ(d.ToJson(), ReadFile(Vector("three-cleared.json")));
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(SaveDataTest, ARecordSavedAndLoadedAgainIsUnchangedAndSavesTheSameBytes) {
+  SaveData& d = SaveData::Instance();
+  d.stageClear[5] = d.stageClear[99] = true;
+  d.clear = true;
+  ASSERT_TRUE(d.Save());
+  const std::string first = ReadFile(File());
+  ASSERT_TRUE(d.Save());
+  EXPECT_EQ(ReadFile(File()), first);
+  const std::vector<bool> flags = d.stageClear;
+
+  SaveData& again = Restart();
+  EXPECT_EQ(again.stageClear, flags);
+  EXPECT_TRUE(again.clear);
+  EXPECT_EQ(again.SampleDict, kSample);
+  ASSERT_TRUE(again.Save());
+  EXPECT_EQ(ReadFile(File()), first);
+}
+
+TEST_F(SaveDataTest, KeepsAStageListOfAnotherLength) {
+  std::string json = ReadFile(Vector("new-record.json"));
+  const std::string flags = json.substr(0, json.find(']') + 1);
+  json.replace(0, flags.size(), "{\"stageClear\":[true,false,true]");
+  PutFile(Encrypted(json));
+  EXPECT_EQ(SaveData::Instance().stageClear, (std::vector<bool>{true, false, true}));
+  ASSERT_TRUE(SaveData::Instance().Save());
+  EXPECT_EQ(StringEncryptor::Decrypt(ReadFile(File())).Value(), json);
+}
+
+TEST_F(SaveDataTest, MissingMembersKeepTheNewRecordsValues) {
+  PutFile(Encrypted(R"({"clear":true,"_sampleDictJson":""})"));
+  SaveData& d = SaveData::Instance();
+  EXPECT_EQ(d.stageClear, std::vector<bool>(100, false));
+  EXPECT_TRUE(d.clear);
+  EXPECT_EQ(d.SampleDict, kSample);
+  EXPECT_TRUE(log_.empty());
+}
+
+TEST_F(SaveDataTest, AnUnusableFileIsMovedAsideAndANewRecordStarts) {
+  const std::string badSample =
+      R"({"stageClear":[true],"clear":true,"_sampleDictJson":"AAEAAAD/////AQAAAAAAAAAM"})";
+  struct Case {
+    const char* name;
+    std::string content;
+    const char* says;
+  } cases[] = {
+      {"garbage", "this is not a save file", "decode failed"},
+      {"an empty file", "", "decrypt failed"},
+      {"another password",
+       StringEncryptor::Encrypt("{}", {"another password", "mixeを常に9文字以下で"}).Value(),
+       "decrypt failed: padding is wrong"},
+      {"not JSON", Encrypted("{\"stageClear\":[tru"), "parse failed: not JSON"},
+      {"a member of the wrong type", Encrypted(R"({"stageClear":[1,0]})"),
+       "parse failed: stageClear[0]"},
+      {"a broken sample", Encrypted(badSample), "parse failed: _sampleDictJson"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveData::Unload();
+    fs::remove(dir_.Path() / "SaveData.corrupt");
+    log_.clear();
+    PutFile(c.content);
+
+    SaveData& d = SaveData::Instance();
+    EXPECT_EQ(d.stageClear, std::vector<bool>(100, false));
+    EXPECT_FALSE(d.clear);
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find(c.says), std::string::npos) << log_[0];
+    EXPECT_NE(log_[0].find("SaveData.corrupt"), std::string::npos) << log_[0];
+    EXPECT_FALSE(fs::exists(File()));
+    EXPECT_EQ(ReadFile(dir_.Path() / "SaveData.corrupt"), c.content);
+
+    ASSERT_TRUE(d.Save());
+    EXPECT_EQ(ReadFile(File()), ReadFile(Vector("new-record.SaveData")));
+    EXPECT_EQ(ReadFile(dir_.Path() / "SaveData.corrupt"), c.content);
+  }
+}
+
+TEST_F(SaveDataTest, AnEarlierSetAsideFileIsNeverReplaced) {
+  WriteFile(dir_.Path() / "SaveData.corrupt", "first");
+  PutFile("second");
+  SaveData::Instance();
+  EXPECT_EQ(ReadFile(dir_.Path() / "SaveData.corrupt"), "first");
+  EXPECT_EQ(ReadFile(dir_.Path() / "SaveData.corrupt.2"), "second");
+}
+
+TEST_F(SaveDataTest, AFailedSaveLeavesTheOldFileAndSaysSo) {
+  fs::copy_file(Vector("three-cleared.SaveData"), File());
+  SaveData& d = SaveData::Instance();
+  d.stageClear[3] = true;
+  // The temporary file cannot be created where a folder stands.
+  fs::create_directory(dir_.Path() / "SaveData.tmp");
+  EXPECT_FALSE(d.Save());
+  EXPECT_EQ(ReadFile(File()), ReadFile(Vector("three-cleared.SaveData")));
+  EXPECT_TRUE(saves_.empty());
+  ASSERT_EQ(log_.size(), 1u);
+  EXPECT_NE(log_[0].find("write failed"), std::string::npos) << log_[0];
+  EXPECT_TRUE(d.stageClear[3]) << "the record in memory is kept";
+}
+
+TEST_F(SaveDataTest, MakesItsFolderOnTheFirstSave) {
+  const fs::path folder = dir_.Path() / "not" / "yet";
+  SaveData::SetHost(Host(folder));
+  ASSERT_TRUE(SaveData::Instance().Save());
+  EXPECT_EQ(ReadFile(folder / "SaveData"), ReadFile(Vector("new-record.SaveData")));
+}
+
+TEST_F(SaveDataTest, WithoutADataDirectoryNothingIsReadOrWritten) {
+  SaveData::SetHost(Host({}));
+  SaveData& d = SaveData::Instance();
+  EXPECT_EQ(d.stageClear.size(), 100u);
+  EXPECT_FALSE(d.Save());
+  EXPECT_EQ(log_.size(), 1u);
+  EXPECT_TRUE(saves_.empty());
+}
+
+TEST_F(SaveDataTest, DeleteResetsTheRecordButNotTheFile) {
+  fs::copy_file(Vector("three-cleared.SaveData"), File());
+  SaveData& d = SaveData::Instance();
+  d.Delete();
+  EXPECT_EQ(d.stageClear, std::vector<bool>(100, false));
+  EXPECT_EQ(ReadFile(File()), ReadFile(Vector("three-cleared.SaveData")));
+  EXPECT_TRUE(Restart().stageClear[2]) << "the old progress comes back at the next start";
+}
+
+TEST_F(SaveDataTest, ReloadTakesTheRememberedTextNotTheFile) {
+  fs::copy_file(Vector("three-cleared.SaveData"), File());
+  SaveData& d = SaveData::Instance();
+  d.stageClear[7] = true;
+  d.clear = true;
+  fs::remove(File());
+  d.Reload();
+  EXPECT_FALSE(d.stageClear[7]);
+  EXPECT_FALSE(d.clear);
+  EXPECT_TRUE(d.stageClear[2]);
+}
+
+TEST_F(SaveDataTest, TakesItsFolderAndErrorLogFromThePlatform) {
+  HeadlessPlatform platform(dir_.Path());
+  SaveData::SetHost(SaveDataHost::FromPlatform(platform));
+  PutFile("garbage");
+  SaveData::Instance();
+  ASSERT_EQ(platform.errors.size(), 1u);
+  EXPECT_TRUE(fs::exists(dir_.Path() / "SaveData.corrupt"));
+}
+
+}  // namespace
+}  // namespace hk
