@@ -11,6 +11,7 @@
 #include "engine/Ui.hpp"
 #include "engine/headless/HeadlessPlatform.hpp"
 #include "engine/headless/Script.hpp"
+#include "save/SaveData.hpp"
 
 namespace hk::app {
 
@@ -249,6 +250,9 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   if (options.offline) platform.SetReachability(Reachability::NotReachable);
   Scene scene(platform);
   scene.Events().SetSink(sink);
+  // The progress record outlives scenes; each run starts it afresh from its own data folder.
+  SaveData::Unload();
+  SaveData::SetHost(SaveDataHost::FromPlatform(platform));
   content.Instantiate(*main, scene);
 
   ScriptRun run(scene, platform, options.dt, options.scriptName);

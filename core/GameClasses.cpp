@@ -1,11 +1,68 @@
 #include "core/GameClasses.hpp"
 
+#include "audio/SoundManager.hpp"
+#include "core/GM.hpp"
 #include "engine/ClassInfo.hpp"
+#include "screens/ClearUI.hpp"
+#include "screens/MissUI.hpp"
+#include "screens/OPAnime.hpp"
+#include "screens/SpriteManager.hpp"
+#include "screens/StageSelect.hpp"
+#include "screens/StageSet.hpp"
+#include "screens/UIManager.hpp"
+#include "services/AdMod.hpp"
+#include "services/NetCheck.hpp"
+#include "services/Review.hpp"
+#include "stage/CameraMove.hpp"
+#include "stage/CountGimmick.hpp"
+#include "stage/Gimmick.hpp"
+#include "stage/GimmickMaster.hpp"
+#include "stage/GimmickSet.hpp"
+#include "stage/Hint.hpp"
+#include "stage/HintObj.hpp"
+#include "stage/Inventory.hpp"
+#include "stage/Item.hpp"
+#include "stage/MissGimmick.hpp"
+#include "stage/PoolUI.hpp"
+#include "stage/TapGimmick.hpp"
+#include "stage/Tut.hpp"
+#include "stage/UIButton.hpp"
 
 namespace hk {
 
 void RegisterGameClasses() {
-  [[maybe_unused]] auto& db = ClassDB::Instance();
+  auto& db = ClassDB::Instance();
+  // core
+  db.Register<GM>();
+  // audio
+  db.Register<SoundManager>();
+  // stage
+  db.Register<Item>();
+  db.Register<Inventory>();
+  db.Register<UIButton>();
+  db.Register<Gimmick>();
+  db.Register<GimmickMaster>();
+  db.Register<GimmickSet>();
+  db.Register<CountGimmick>();
+  db.Register<MissGimmick>();
+  db.Register<TapGimmick>();
+  db.Register<CameraMove>();
+  db.Register<Hint>();
+  db.Register<HintObj>();
+  db.Register<Tut>();
+  db.Register<PoolUI>();
+  // screens
+  db.Register<UIManager>();
+  db.Register<SpriteManager>();
+  db.Register<StageSet>();
+  db.Register<StageSelect>();
+  db.Register<ClearUI>();
+  db.Register<MissUI>();
+  db.Register<OPAnime>();
+  // services
+  db.Register<AdMod>();
+  db.Register<NetCheck>();
+  db.Register<Review>();
 }
 
 }  // namespace hk

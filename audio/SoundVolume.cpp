@@ -1,0 +1,11 @@
+#include "audio/SoundVolume.hpp"
+
+namespace hk {
+
+void SoundVolume::Reset() {
+  bgm = 1;
+  se = 1;
+  mute = false;
+}
+
+}  // namespace hk

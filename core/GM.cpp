@@ -1,0 +1,185 @@
+#include "core/GM.hpp"
+
+#include "audio/SoundManager.hpp"
+#include "engine/Camera.hpp"
+#include "engine/Physics.hpp"
+#include "engine/Scene.hpp"
+#include "save/SaveData.hpp"
+#include "screens/UIManager.hpp"
+#include "services/AdMod.hpp"
+#include "stage/CountGimmick.hpp"
+#include "stage/Gimmick.hpp"
+#include "stage/GimmickSet.hpp"
+#include "stage/Item.hpp"
+#include "stage/MissGimmick.hpp"
+#include "stage/TapGimmick.hpp"
+
+namespace hk {
+
+void GM::OnStart() {
+  if (SceneObject* pool = GetScene().Find("TapEffectUI")) tapEffect = pool->GetBehaviour<PoolUI>();
+  SoundManager::Instance()->PlayBgm("ドタバタ行進");
+  GetScene().SetTargetFrameRate(kFrameRate);
+  if (logo) logo->SetActive(true);
+  UIManager::Instance()->TitleShow();
+}
+
+void GM::GimmickIn(const Ref<SceneObject>& obj) {
+  for (const auto& entry : gimmick)
+    if (entry == obj) return;
+  gimmick.push_back(obj);
+}
+
+void GM::GImmickOut(const Ref<SceneObject>& obj) {
+  for (auto it = gimmick.begin(); it != gimmick.end(); ++it) {
+    if (*it == obj) {
+      gimmick.erase(it);
+      return;
+    }
+  }
+}
+
+void GM::OnUpdate() {
+  const PointerState& pointer = GetScene().Pointer();
+  DebugKeys(pointer);
+  if (notTap) return;
+  if (itemHave) {
+    Drag(pointer);
+    return;  // no tap while an item is held
+  }
+  if (pointer.pressed) Press(pointer);
+}
+
+void GM::DebugKeys(const PointerState& pointer) {
+  const Ref<AdMod> ad = AdMod::Instance();
+  if (!ad || !ad->debug) return;
+  if (pointer.secondaryHeld) {
+    // Forgets the completion, every frame the button is held.
+    SaveData& save = SaveData::Instance();
+    save.clear = false;
+    save.Save();
+  }
+  if (pointer.middleHeld && logo) logo->SetActive(false);
+}
+
+void GM::Drag(const PointerState& pointer) {
+  if (pointer.held && haveObj) {
+    if (const Camera* cam = GetScene().MainCamera())
+      haveObj->SetPosition(
+          cam->ScreenToWorldPoint({pointer.position.x, pointer.position.y, kDragDepth}));
+  }
+  if (pointer.released) Release();
+}
+
+void GM::Release() {
+  // An item destroyed while held has nothing left to drop.
+  const Ref<Item> item(haveObj ? haveObj->GetBehaviour<Item>() : nullptr);
+  if (item) {
+    if (gimmick.empty()) {
+      item->InventoryBack();
+    } else if (const std::optional<bool> taken = OfferToGimmick(); taken && item) {
+      // Over no gimmick kind at all, the item stays where it was let go.
+      if (*taken)
+        item->ItemSet();
+      else
+        item->InventoryBack();
+    }
+  }
+  haveObj = nullptr;
+  itemHave = false;
+}
+
+std::optional<bool> GM::OfferToGimmick() {
+  for (size_t i = 0; i < gimmick.size(); ++i) {
+    SceneObject* obj = gimmick[i].Get();
+    if (!obj) continue;
+    // An object tagged for a gimmick kind without its behaviour refuses the item.
+    if (obj->CompareTag("Miss")) {
+      auto* g = obj->GetBehaviour<MissGimmick>();
+      return g && g->MouseRelease();
+    }
+    if (obj->CompareTag("Gimmick")) {
+      auto* g = obj->GetBehaviour<Gimmick>();
+      return g && g->MouseRelease();
+    }
+    if (obj->CompareTag("GimmickSet")) {
+      auto* g = obj->GetBehaviour<GimmickSet>();
+      return g && g->MouseRelease();
+    }
+    if (obj->CompareTag("CountGimmick")) {
+      auto* g = obj->GetBehaviour<CountGimmick>();
+      return g && g->MouseRelease();
+    }
+  }
+  return std::nullopt;
+}
+
+void GM::Press(const PointerState& pointer) {
+  if (tapEffect) tapEffect->GetObject({pointer.position.x, pointer.position.y, 0}, 0);
+  const Camera* cam = GetScene().MainCamera();
+  if (!cam) return;
+  const RayHit hit =
+      GetScene().Physics().GetRayIntersection(cam->ScreenPointToRay(pointer.position));
+  if (!hit) return;
+  Dispatch(*hit.object);
+}
+
+void GM::Dispatch(SceneObject& hit) {
+  // Each reaction may destroy what was hit, so the reference is checked again after it.
+  const Ref<SceneObject> obj(&hit);
+  if (obj->Name() == "RightArrow") {
+    SoundManager::Instance()->PlaySe("Enter");
+    cameraMove->Right();
+  }
+  if (obj && obj->Name() == "LeftArrow") {
+    SoundManager::Instance()->PlaySe("Enter");
+    cameraMove->Left();
+  }
+  if (!obj) return;
+  if (obj->CompareTag("TapGimmick")) {
+    if (auto* g = obj->GetBehaviour<TapGimmick>(); g && g->tapCount >= 1) g->Tap();
+  } else if (obj->CompareTag("Miss")) {
+    if (auto* g = obj->GetBehaviour<MissGimmick>(); g && g->oneTapGimmick) g->AnimeStart();
+  } else if (obj->CompareTag("Gimmick")) {
+    if (auto* g = obj->GetBehaviour<Gimmick>(); g && g->oneTapGimmick) g->AnimeStart();
+  } else if (obj->CompareTag("GimmickSet")) {
+    if (auto* g = obj->GetBehaviour<GimmickSet>()) g->OnTapCheck();
+  } else if (obj->CompareTag("Item")) {
+    TapItem(*obj);
+  }
+}
+
+void GM::TapItem(SceneObject& obj) {
+  Item* item = obj.GetBehaviour<Item>();
+  if (!item) return;
+  if (item->haveItem) {
+    // Already in a slot: the drag starts with the next frame.
+    itemHave = true;
+    haveObj = &obj;
+    return;
+  }
+  item->HideObj();
+  item->ChangeSprite();
+  item->ScaleChange();
+  item->ChangeRot();
+  const Ref<SceneObject> replacement = item->ChangeObj();
+  inventory->GetItem(replacement ? replacement : Ref<SceneObject>(&obj));
+}
+
+void GM::GameClear() {
+  stageSet->Des();
+  haveObj = nullptr;
+  itemHave = false;
+  notTap = false;
+  GetScene().Events().Emit("clear", {{"n", stageNum}});
+}
+
+void GM::GameOver() {
+  stageSet->Des();
+  haveObj = nullptr;
+  notTap = false;
+  itemHave = false;
+  GetScene().Events().Emit("miss", {{"n", stageNum}, {"missNum", missNum}});
+}
+
+}  // namespace hk

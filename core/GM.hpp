@@ -1,0 +1,117 @@
+#pragma once
+// The game manager: the shared play state, and the pointer handling of a stage (taps and the
+// drag of an item out of the inventory onto a gimmick).
+#include <optional>
+#include <vector>
+
+#include "core/SceneSingleton.hpp"
+#include "engine/Input.hpp"
+#include "engine/Ref.hpp"
+#include "engine/SceneObject.hpp"
+#include "screens/ClearUI.hpp"
+#include "screens/MissUI.hpp"
+#include "screens/OPAnime.hpp"
+#include "screens/StageSelect.hpp"
+#include "screens/StageSet.hpp"
+#include "services/Review.hpp"
+#include "stage/CameraMove.hpp"
+#include "stage/Hint.hpp"
+#include "stage/Inventory.hpp"
+#include "stage/PoolUI.hpp"
+
+namespace hk {
+
+class GM : public SceneSingleton<GM> {
+  HK_BEHAVIOUR(GM, SceneSingleton<GM>)
+
+ public:
+  static constexpr int kFrameRate = 40;
+  static constexpr float kDragDepth = 10;  // in front of the camera
+
+  static void Describe(ClassBuilder<GM>& c) {
+    c.Doc("The game manager: play state, taps and item drag-and-drop, the game flow")
+        .Field("oPAnime", &GM::oPAnime)
+        .Field("hint", &GM::hint)
+        .Field("logo", &GM::logo)
+        .Field("cameraMove", &GM::cameraMove)
+        .Field("inventory", &GM::inventory)
+        .Field("stageSet", &GM::stageSet)
+        .Field("stageSelect", &GM::stageSelect)
+        .Field("clearUI", &GM::clearUI)
+        .Field("missUI", &GM::missUI)
+        .Field("review", &GM::review)
+        .Heading("----- 変数 -----")
+        .Field("stageNum", &GM::stageNum)
+        .Field("oneSide", &GM::oneSide)
+        .Field("notTap", &GM::notTap)
+        .Field("missNum", &GM::missNum)
+        .Field("hintshow", &GM::hintshow)
+        .Field("stageMiss", &GM::stageMiss)
+        .Heading("----- エフェクト -----")
+        .Field("tapEffect", &GM::tapEffect)
+        .Field("stageStartUI", &GM::stageStartUI)
+        .Field("gimmick", &GM::gimmick)
+        .Field("CompObj", &GM::CompObj)
+        .Field("NotNetUI", &GM::NotNetUI);
+  }
+
+  Ref<OPAnime> oPAnime;
+  Ref<Hint> hint;
+  Ref<SceneObject> logo;
+  Ref<CameraMove> cameraMove;
+  Ref<Inventory> inventory;
+  Ref<StageSet> stageSet;
+  // Qualified: the flow's methods of the same names hide the class names in here.
+  Ref<hk::StageSelect> stageSelect;
+  Ref<ClearUI> clearUI;
+  Ref<MissUI> missUI;
+  Ref<hk::Review> review;
+  int stageNum = 0;      // the current stage, from 0
+  bool oneSide = false;  // the stage is a single screen
+  bool notTap = false;   // input is blocked
+  int missNum = 0;       // the miss screen's picture
+
+ private:
+  int reviewNum = 5;  // clears left until the review prompt
+  int playCount = 3;  // clears left until an interstitial
+  int missCount = 2;  // misses left until an interstitial
+
+ public:
+  bool hintshow = false;  // an earned hint shows at every stage start until the next clear
+  int stageMiss = 0;
+
+ private:
+  bool itemHave = false;  // an inventory item is being dragged
+  Ref<SceneObject> haveObj;
+  Ref<PoolUI> tapEffect;
+
+ public:
+  Ref<SceneObject> stageStartUI;
+  // The gimmicks the dragged item overlaps, the first entered first.
+  std::vector<Ref<SceneObject>> gimmick;
+  Ref<SceneObject> CompObj;
+  Ref<SceneObject> NotNetUI;
+
+  // The trigger areas of the gimmicks report the dragged item through these.
+  void GimmickIn(const Ref<SceneObject>& obj);
+  void GImmickOut(const Ref<SceneObject>& obj);
+
+  void GameClear();
+  void GameOver();
+
+ protected:
+  void OnStart() override;
+  void OnUpdate() override;
+
+ private:
+  void DebugKeys(const PointerState& pointer);
+  void Drag(const PointerState& pointer);
+  void Release();
+  // Whether the first listed gimmick that takes items took it; none when no entry is one.
+  std::optional<bool> OfferToGimmick();
+  void Press(const PointerState& pointer);
+  void Dispatch(SceneObject& hit);
+  void TapItem(SceneObject& obj);
+};
+
+}  // namespace hk

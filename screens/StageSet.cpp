@@ -1,0 +1,7 @@
+#include "screens/StageSet.hpp"
+
+namespace hk {
+
+void StageSet::Des() {}
+
+}  // namespace hk

@@ -1,0 +1,9 @@
+#include "stage/CameraMove.hpp"
+
+namespace hk {
+
+void CameraMove::Right() {}
+
+void CameraMove::Left() {}
+
+}  // namespace hk

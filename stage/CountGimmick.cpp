@@ -1,0 +1,9 @@
+#include "stage/CountGimmick.hpp"
+
+namespace hk {
+
+bool CountGimmick::MouseRelease() {
+  return false;
+}
+
+}  // namespace hk

@@ -1,0 +1,16 @@
+#pragma once
+#include "engine/ClassInfo.hpp"
+#include "engine/SceneBehaviour.hpp"
+
+namespace hk {
+
+class CountGimmick : public SceneBehaviour {
+  HK_BEHAVIOUR(CountGimmick, SceneBehaviour)
+
+ public:
+  static void Describe(ClassBuilder<CountGimmick>& c) { c.Doc("A place that needs several items"); }
+
+  bool MouseRelease();
+};
+
+}  // namespace hk

@@ -1,0 +1,117 @@
+#include "stage/Gimmick.hpp"
+
+#include "audio/SoundManager.hpp"
+#include "core/GM.hpp"
+#include "engine/Scene.hpp"
+#include "stage/Hint.hpp"
+#include "stage/Inventory.hpp"
+#include "stage/Item.hpp"
+#include "stage/Tut.hpp"
+
+namespace hk {
+
+namespace {
+constexpr const char* kActionState = "Gimmick";
+
+void HideHints() {
+  if (const auto& hint = GM::Instance()->hint) hint->HintHide();
+}
+}  // namespace
+
+void Gimmick::OnStart() {
+  inventory = Inventory::Find(GetScene());
+  anime = GetBehaviour<AnimationPlayer>();
+}
+
+void Gimmick::OnTriggerEnter(HitBox& other) {
+  SceneObject& obj = other.Object();
+  if (!obj.CompareTag("Item")) return;
+  // Only an item being dragged out of its slot; one lying in the stage is not offered.
+  const Item* item = obj.GetBehaviour<Item>();
+  if (!item || !item->haveItem) return;
+  GM::Instance()->GimmickIn(ObjectRef());
+  itemObj = &obj;
+}
+
+void Gimmick::OnTriggerExit(HitBox& other) {
+  if (!other.Object().CompareTag("Item")) return;
+  itemObj = nullptr;
+  GM::Instance()->GImmickOut(ObjectRef());
+}
+
+bool Gimmick::MouseRelease() {
+  if (itemObj == gimmickItem) {
+    AnimeStart();
+    return true;
+  }
+  if (itemObj == missGimmick) {
+    miss = true;
+    AnimeStart();
+    return true;
+  }
+  return false;
+}
+
+void Gimmick::AnimeStart() {
+  for (const auto& obj : hideObj)
+    if (obj) obj->SetActive(false);
+
+  if (miss) {
+    PlayAction(anime.Get(), "its own");
+    HideHints();
+    return;
+  }
+  if (clearGimmick) {
+    HideHints();
+    PlayTut();
+    SceneObject* parent = Object().Parent();
+    PlayAction(parent ? parent->GetBehaviour<AnimationPlayer>() : nullptr, "its parent's");
+    return;
+  }
+  if (auto* box = GetBehaviour<HitBox>()) box->SetEnabled(false);
+  if (!anime) return;  // nothing to play, and nothing to wait for
+  anime->Play(kActionState);
+  GM::Instance()->notTap = true;
+}
+
+void Gimmick::PlayAction(AnimationPlayer* player, const char* whose) {
+  if (!player) {
+    GetScene().LogError(DebugName() + ": " + whose + " AnimationPlayer is missing; \"" +
+                        kActionState + "\" cannot play");
+    return;
+  }
+  player->Play(kActionState);
+  GM::Instance()->notTap = true;
+}
+
+void Gimmick::PlayTut() {
+  if (!tutGimmick) return;
+  if (!tut || !tut->anime) {
+    GetScene().LogError(DebugName() + ": tutGimmick is set but tut has no player");
+    return;
+  }
+  tut->anime->Play(tutName);
+}
+
+void Gimmick::AnimeEnd() {
+  GM::Instance()->notTap = false;
+  PlayTut();
+  if (animeEndDes) GetScene().Destroy(&Object());
+}
+
+void Gimmick::ItemChange() {
+  if (!changeItem) return;
+  changeItem->SetActive(true);
+  if (!inventory) inventory = Inventory::Find(GetScene());
+  inventory->GetItem(changeItem);
+}
+
+void Gimmick::ItemIns() {
+  if (itemPrefab) itemPrefab->SetActive(true);
+}
+
+void Gimmick::SoundSet() {
+  if (!soundName.empty()) SoundManager::Instance()->PlaySe(soundName);
+}
+
+}  // namespace hk

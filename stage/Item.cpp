@@ -1,0 +1,66 @@
+#include "stage/Item.hpp"
+
+#include "engine/Animation.hpp"
+#include "engine/Scene.hpp"
+#include "engine/Tween.hpp"
+#include "stage/Inventory.hpp"
+#include "stage/Tut.hpp"
+
+namespace hk {
+
+namespace {
+constexpr double kReplacedLife = 0.2;  // seconds the tapped object outlives its replacement
+constexpr float kGlideBack = 0.1f;
+}  // namespace
+
+void Item::OnStart() {
+  inventory = Inventory::Find(GetScene());
+}
+
+void Item::HideObj() {
+  for (const auto& obj : hideObj)
+    if (obj) obj->SetActive(false);
+}
+
+void Item::ChangeSprite() {
+  if (!changeSprite) return;
+  if (auto* view = GetBehaviour<SpriteView>()) view->sprite = changeSprite;
+}
+
+void Item::ScaleChange() {
+  if (scale == 0) return;
+  Object().SetLocalScale(Vec3{1, 1, 1} * scale);
+}
+
+void Item::ChangeRot() {
+  if (tutGimmick) {
+    if (tut && tut->anime)
+      tut->anime->Play(tutName);
+    else
+      GetScene().LogError(DebugName() + ": tutGimmick is set but tut has no player");
+  }
+  if (changeRot) Object().SetRotation(rot);
+}
+
+Ref<SceneObject> Item::ChangeObj() {
+  if (!changeItem) return {};
+  changeItem->SetActive(true);
+  GetScene().Destroy(&Object(), kReplacedLife);
+  return changeItem;
+}
+
+void Item::ItemSet() {
+  // The panel may have been hidden when this item started.
+  if (!inventory) inventory = Inventory::Find(GetScene());
+  inventory->Des(inventoryNum);
+  Object().SetParent(nullptr, true);
+  if (!setItem) GetScene().Destroy(&Object());
+  if (!changeName.empty()) Object().SetName(changeName);
+  if (changeTag) Object().SetTag("Untagged");
+}
+
+void Item::InventoryBack() {
+  TweenSequence::Create(GetScene()).Append(LocalMove(ObjectRef(), {0, 0, 0}, kGlideBack)).Play();
+}
+
+}  // namespace hk

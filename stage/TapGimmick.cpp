@@ -1,0 +1,7 @@
+#include "stage/TapGimmick.hpp"
+
+namespace hk {
+
+void TapGimmick::Tap() {}
+
+}  // namespace hk

@@ -1,0 +1,9 @@
+#include "stage/Tut.hpp"
+
+namespace hk {
+
+void Tut::TutPlay(const std::string& name) {
+  anime->Play(name);
+}
+
+}  // namespace hk
