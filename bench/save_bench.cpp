@@ -47,8 +47,7 @@ BENCHMARK(BM_SaveDataSave)->Unit(benchmark::kMicrosecond);
 
 void BM_SaveDataFirstLoad(benchmark::State& state) {
   BenchFolder folder;
-  fs::copy_file(HK_SOURCE_DIR "/../shared/testdata/save/three-cleared.SaveData",
-                folder.Path() / "SaveData");
+  fs::copy_file(HK_TESTDATA_DIR "/save/three-cleared.SaveData", folder.Path() / "SaveData");
   for (auto _ : state) {
     hk::SaveData::Unload();
     benchmark::DoNotOptimize(hk::SaveData::Instance().stageClear[2]);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,12 +16,13 @@
 namespace hk::savetest {
 
 inline std::filesystem::path Vector(const std::string& name) {
-  return std::filesystem::path(HK_SOURCE_DIR "/../shared/testdata/save") / name;
+  return std::filesystem::path(HK_TESTDATA_DIR "/save") / name;
 }
 
 inline std::string ReadFile(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
-  EXPECT_TRUE(in.good()) << p;
+  // Thrown, not just expected: a test must stop here rather than read past an empty buffer.
+  if (!in.good()) throw std::runtime_error("cannot read " + p.string());
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 

@@ -1,5 +1,5 @@
 # Command-line tests of `hitokoma save` against the reference save files.
-set(HK_SAVE_VECTORS ${CMAKE_CURRENT_SOURCE_DIR}/../shared/testdata/save)
+set(HK_SAVE_VECTORS ${HK_TESTDATA_DIR}/save)
 set(HK_SAVE_TEST_DIR ${CMAKE_CURRENT_BINARY_DIR}/save-cli)
 file(MAKE_DIRECTORY ${HK_SAVE_TEST_DIR})
 
