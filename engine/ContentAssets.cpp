@@ -398,42 +398,33 @@ void Content::LoadClips() {
         }
         JsonKey kk(path, "keys");
         const Json& keys = t["keys"];
+        // Keys of the property's value type, then its track maker.
+        auto track = [&]<class T>(AnimationTrack (*make)(std::string, std::vector<Keyframe<T>>)) {
+          std::vector<Keyframe<T>> read;
+          if (!ReadKeys(values, path, keys, &read)) return false;
+          clip->tracks.push_back(make(trackPath, std::move(read)));
+          return true;
+        };
         bool good = true;
         switch (found->property) {
           case Property::LocalPosition:
-          case Property::LocalScale: {
-            std::vector<Keyframe<Vec3>> k3;
-            good = ReadKeys(values, path, keys, &k3);
-            if (good)
-              clip->tracks.push_back(found->property == Property::LocalPosition
-                                         ? AnimationTrack::LocalPosition(trackPath, k3)
-                                         : AnimationTrack::LocalScale(trackPath, k3));
+            good = track(&AnimationTrack::LocalPosition);
             break;
-          }
-          case Property::LocalRotation: {
-            std::vector<Keyframe<float>> kf;
-            good = ReadKeys(values, path, keys, &kf);
-            if (good) clip->tracks.push_back(AnimationTrack::LocalRotation(trackPath, kf));
+          case Property::LocalScale:
+            good = track(&AnimationTrack::LocalScale);
             break;
-          }
-          case Property::Tint: {
-            std::vector<Keyframe<Color>> kc;
-            good = ReadKeys(values, path, keys, &kc);
-            if (good) clip->tracks.push_back(AnimationTrack::Tint(trackPath, kc));
+          case Property::LocalRotation:
+            good = track(&AnimationTrack::LocalRotation);
             break;
-          }
-          case Property::Sprite: {
-            std::vector<Keyframe<SpriteRef>> ks;
-            good = ReadKeys(values, path, keys, &ks);
-            if (good) clip->tracks.push_back(AnimationTrack::Sprite(trackPath, ks));
+          case Property::Tint:
+            good = track(&AnimationTrack::Tint);
             break;
-          }
-          case Property::Active: {
-            std::vector<Keyframe<bool>> kb;
-            good = ReadKeys(values, path, keys, &kb);
-            if (good) clip->tracks.push_back(AnimationTrack::Active(trackPath, kb));
+          case Property::Sprite:
+            good = track(&AnimationTrack::Sprite);
             break;
-          }
+          case Property::Active:
+            good = track(&AnimationTrack::Active);
+            break;
         }
         ok = ok && good;
       }

@@ -260,6 +260,40 @@ TEST_F(ContentTest, SceneRootsReferToEachOtherAndButtonsAndClipsCallMethods) {
   EXPECT_EQ(scene.Find("Canvas")->GetBehaviour<UiCanvas>()->mode, UiCanvas::Mode::ScreenPixels);
 }
 
+TEST_F(ContentTest, ClipsReadEveryTrackKindAndReportBadOnes) {
+  Write("clips/all.json", R"({"length": 1, "loop": true, "tracks": [
+    {"path": "", "property": "localPosition", "keys": [[0, [0, 0]], [1, [1, 2, 3]]]},
+    {"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]]]},
+    {"path": "A", "property": "localRotation", "keys": [[0, 0], [1, 90]]},
+    {"path": "A", "property": "color", "keys": [[0, "#ffffff"], [1, [1, 0, 0, 0.5]]]},
+    {"path": "A", "property": "sprite", "keys": [[0, "box"]]},
+    {"path": "A/B", "property": "active", "keys": [[0, true], [0.5, false]]}],
+    "events": [{"time": 0.5, "method": "Count", "int": 3}, {"time": 1, "method": "Poke", "string": "x"}]})");
+  Write("clips/broken.json", R"({"length": 1, "tracks": [
+    {"path": "", "property": "size", "keys": [[0, 1]]},
+    {"path": "", "property": "active", "keys": [[0, "yes"]]}],
+    "events": [{"time": 0.5}]})");
+  Content content(root_);
+  content.LoadAssets();
+  auto clip = content.FindClip("all");
+  ASSERT_TRUE(clip) << ::testing::PrintToString(Problems(content));
+  EXPECT_TRUE(clip->Loops());
+  ASSERT_EQ(clip->tracks.size(), 6u);
+  EXPECT_EQ(clip->tracks[3].GetProperty(), AnimationTrack::Property::Tint);
+  EXPECT_EQ(clip->tracks[5].Path(), "A/B");
+  ASSERT_EQ(clip->events.size(), 2u);
+  EXPECT_EQ(clip->events[0].arg.i, 3);
+  EXPECT_EQ(clip->events[1].arg.s, "x");
+  EXPECT_FALSE(content.FindClip("broken"));
+  const std::vector<std::string> expected = {
+      "clips/broken.json: /tracks/0/property: unknown property \"size\" (localPosition, "
+      "localScale, localRotation, color, sprite, active)",
+      "clips/broken.json: /tracks/1/keys/0/1: expected true or false, got the string \"yes\"",
+      "clips/broken.json: /events/0: missing \"method\"",
+  };
+  EXPECT_EQ(Problems(content), expected);
+}
+
 TEST_F(ContentTest, TemplatesInACircleAreRefusedAndFilesStayInTheFolder) {
   Write("a.json", R"({"name": "A", "behaviours": [{"type": "Probe", "spawn": "b.json"}]})");
   Write("b.json", R"({"name": "B", "behaviours": [{"type": "Probe", "spawn": "a.json"}]})");
