@@ -25,6 +25,12 @@ class SoundManager : public SceneSingleton<SoundManager> {
   // One playback's own volume factor and fade speed.
   class Handle {
    public:
+    // Callers and fades hold on to the manager's own handles; a copy would be a handle of
+    // nothing.
+    Handle() = default;
+    Handle(const Handle&) = delete;
+    Handle& operator=(const Handle&) = delete;
+
     float volume = 1;
     float fadeSpeed = 1;     // volume per second of a fade
     std::int64_t frame = 0;  // the manager's frameCounter when the playback started

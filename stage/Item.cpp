@@ -52,7 +52,12 @@ Ref<SceneObject> Item::ChangeObj() {
 void Item::ItemSet() {
   // The panel may have been hidden when this item started.
   if (!inventory) inventory = Inventory::Find(GetScene());
-  inventory->Des(inventoryNum);
+  // A placed item that is used a second time left its slot long ago, and the slot may hold
+  // another item by now.
+  const auto& slots = inventory->haveItem;
+  if (inventoryNum >= 0 && inventoryNum < static_cast<int>(slots.size()) &&
+      slots[inventoryNum] == ObjectRef())
+    inventory->Des(inventoryNum);
   Object().SetParent(nullptr, true);
   if (!setItem) GetScene().Destroy(&Object());
   if (!changeName.empty()) Object().SetName(changeName);

@@ -142,6 +142,32 @@ TEST(Inventory, AUsedItemIsDestroyedOrLeftWhereItWasDropped) {
   }
 }
 
+TEST(Inventory, APlacedItemUsedAgainLeavesTheItemNowInItsOldSlotAlone) {
+  MainScene w;
+  SceneObject& plank = w.AddItem("Plank", {-2, 3});
+  SceneObject& nail = w.AddItem("Nail", {-1, 3});
+  SceneObject& gap =
+      w.AddGimmick("Gap", {-1, 0}, {1, 1}, ClipWithEvents("bridge", 0.2, {{0.2, "AnimeEnd"}}));
+  SceneObject& fire = w.AddGimmick("Fire", {1.5f, 0}, {1, 1}, ClipWithEvents("burn", 0.2, {}));
+  gap.GetBehaviour<Gimmick>()->gimmickItem = &plank;
+  fire.GetBehaviour<Gimmick>()->gimmickItem = &plank;
+  plank.GetBehaviour<Item>()->setItem = true;  // and it keeps the tag "Item"
+  w.Frame();
+  w.Tap(plank);
+  w.Run(1.5);
+  w.Drag(plank, {{-1, 0}});
+  w.Run(0.3);
+  w.Tap(nail);
+  w.Run(1.5);
+  ASSERT_EQ(w.inventory->haveItem[0], &nail) << "the freed slot 0 took the nail";
+
+  w.Drag(plank, {{1.5f, 0}});
+  w.Run(0.3);
+  EXPECT_EQ(fire.GetBehaviour<AnimationPlayer>()->CurrentState(), "Gimmick");
+  EXPECT_EQ(w.inventory->haveItem[0], &nail);
+  EXPECT_EQ(nail.Parent(), w.anchors[0]);
+}
+
 TEST(Inventory, InventoryInitDestroysEveryHeldItem) {
   MainScene w;
   SceneObject& a = w.AddItem("A", {0, 3});
