@@ -47,8 +47,9 @@ Routine SoundManager::FadeCol(Handle& handle, float direction) {
 
 void SoundManager::Init() {
   if (Instance().Get() != this) {
-    // The engine cannot take a behaviour off its object; a disabled one stays silent.
+    // A stray manager on the sound object goes; the object and the live one stay.
     SetEnabled(false);
+    GetScene().DestroyBehaviour(this);
     return;
   }
   if (initialized_) return;

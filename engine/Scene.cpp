@@ -145,6 +145,10 @@ void Scene::Destroy(SceneObject* obj, double delay) {
   destroyQueue_.push_back(Ref<SceneObject>(obj));
 }
 
+void Scene::DestroyBehaviour(SceneBehaviour* behaviour) {
+  if (behaviour && behaviour->IsAlive()) behaviourDestroyQueue_.emplace_back(behaviour);
+}
+
 void Scene::DestroyNow(SceneObject* obj) {
   if (obj && obj->IsAlive()) KillSubtree(obj);
 }
@@ -279,6 +283,15 @@ void Scene::RunFrame(double dt) {
     else
       destroyQueue_.push_back(r);
   }
+  std::vector<Ref<SceneBehaviour>> behaviours;
+  behaviours.swap(behaviourDestroyQueue_);
+  for (auto& r : behaviours) {
+    if (SceneBehaviour* b = r.Get()) {
+      routines_->StopAll(*b);
+      b->MarkDead();
+      garbage_ = true;
+    }
+  }
   CollectGarbage();
 }
 
@@ -319,6 +332,10 @@ void Scene::CollectGarbage() {
   std::erase_if(behaviours_, [](SceneBehaviour* b) { return !b->IsAlive(); });
   routines_->Purge();
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
+  // Behaviours taken off live objects; everything else holds them through Refs.
+  for (const auto& o : objects_)
+    std::erase_if(o->behaviours_,
+                  [](const std::unique_ptr<SceneBehaviour>& b) { return !b->IsAlive(); });
 }
 
 }  // namespace hk

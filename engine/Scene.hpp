@@ -47,6 +47,9 @@ class Scene {
   void DestroyNow(SceneObject* obj);
   // Destroys every root object that is not kept alive (a scene load).
   void UnloadScene();
+  // Takes one behaviour off its object at the end of this frame: its routines end and every
+  // Ref to it is none from then on; the object and its other behaviours stay.
+  void DestroyBehaviour(SceneBehaviour* behaviour);
 
   // Look-ups see only live objects that are active in the hierarchy, in scene order.
   SceneObject* Find(std::string_view name) const;
@@ -152,6 +155,7 @@ class Scene {
   std::vector<Ref<SceneBehaviour>> startQueue_;
   std::vector<SceneBehaviour*> batchCreated_;
   std::vector<Ref<SceneObject>> destroyQueue_;
+  std::vector<Ref<SceneBehaviour>> behaviourDestroyQueue_;
   int batch_ = 0;
   bool garbage_ = false;
   unsigned long long serial_ = 0;

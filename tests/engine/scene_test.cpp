@@ -293,6 +293,26 @@ TEST_F(SceneTest, DeactivationAndDestructionEndRoutines) {
   EXPECT_EQ(scene.Routines().Count(), 0u);
 }
 
+TEST_F(SceneTest, ABehaviourTakenOffItsObjectGoesAtTheEndOfTheFrame) {
+  auto& obj = scene.CreateObject("W");
+  auto& w = obj.AddBehaviour<Waiter>();
+  Recorder& other = AddRecorder(obj, "other");
+  w.StartRoutine(w.EveryFrame());
+  scene.RunFrame(kDt);
+  const Ref<Waiter> ref(&w);
+  scene.DestroyBehaviour(&w);
+  EXPECT_TRUE(ref) << "it lives to the end of the frame";
+  scene.RunFrame(kDt);
+  EXPECT_TRUE(ref.IsNone());
+  EXPECT_EQ(obj.GetBehaviour<Waiter>(), nullptr);
+  EXPECT_EQ(obj.Behaviours().size(), 1u);
+  EXPECT_EQ(obj.GetBehaviour<Recorder>(), &other);
+  EXPECT_EQ(scene.Routines().Count(), 0u);
+  journal.clear();
+  scene.RunFrame(kDt);
+  EXPECT_EQ(journal, (std::vector<std::string>{"other:update"}));
+}
+
 TEST_F(SceneTest, RoutineOnAnInactiveObjectDoesNotStart) {
   auto& obj = scene.CreateObject("W");
   auto& w = obj.AddBehaviour<Waiter>();
