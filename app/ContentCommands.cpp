@@ -37,8 +37,11 @@ int ValidateCommand(int argc, char** argv, int first) {
   RegisterGameClasses();
   Content content(dir);
   content.LoadAll();
-  if (content.Ok() && !content.File("main.json"))
-    std::fprintf(stderr, "hitokoma validate: %s has no main.json\n", dir.c_str());
+  // A missing main.json is reported by File() as a problem of its own; one that is not a scene
+  // would stop `hitokoma run` just the same.
+  if (auto main = content.File("main.json"); main && !main->scene)
+    content.Report({"main.json", "",
+                    "the main scene must be a scene file {\"objects\": [...]}, not one object"});
   std::set<std::string> files;
   for (const auto& p : content.Problems()) {
     std::printf("%s\n", p.Text().c_str());

@@ -85,7 +85,7 @@ int RunCommand(int argc, char** argv, int first) {
     std::ifstream in(*script, std::ios::binary);
     if (!in) {
       std::fprintf(stderr, "hitokoma run: cannot read the script %s\n", script->c_str());
-      return 2;
+      return 1;  // a file that cannot be read, like the content's
     }
     std::stringstream ss;
     ss << in.rdbuf();

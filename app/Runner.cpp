@@ -1,6 +1,7 @@
 #include "app/Runner.hpp"
 
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "core/GameClasses.hpp"
@@ -86,8 +87,10 @@ class ScriptRun {
         if (!o) return false;
         auto* button = o->GetBehaviour<ScreenButton>();
         if (!button) return Fail(error, "object \"" + s.name + "\" has no button");
-        button->Click();  // a disabled button ignores it, as it would a finger
-        Frame();
+        // A disabled button ignores it, as it would a finger.
+        InNextFrame([b = Ref<ScreenButton>(button)] {
+          if (ScreenButton* live = b.Get()) live->Click();
+        });
         return true;
       }
       case Op::TapObj: {
@@ -135,8 +138,9 @@ class ScriptRun {
           return true;
         });
         if (!owner) return Fail(error, "no live behaviour starts stages (StageButtonSelect)");
-        owner->SendMethod("StageButtonSelect", MethodArg::Int(s.number));
-        Frame();
+        InNextFrame([o = Ref<SceneObject>(owner), n = s.number] {
+          if (SceneObject* live = o.Get()) live->SendMethod("StageButtonSelect", MethodArg::Int(n));
+        });
         return true;
       }
       case Op::Quit:
@@ -144,6 +148,13 @@ class ScriptRun {
         return true;
     }
     return true;
+  }
+
+  // Runs the work inside the next frame, where a finger's click would land, so that what it
+  // logs carries that frame (never frame 0, before the first one).
+  void InNextFrame(std::function<void()> work) {
+    scene_.Post(std::move(work));
+    Frame();
   }
 
   void Press(Vec2 p) {
@@ -242,7 +253,9 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
     result.exitCode = 1;
     return result;
   }
-  if (!main->scene) return {1, "main.json: the main scene is a scene file {\"objects\": [...]}"};
+  if (!main->scene)
+    return {1,
+            "main.json: the main scene must be a scene file {\"objects\": [...]}, not one object"};
 
   HeadlessPlatform platform(options.dataDir, options.content);
   platform.SetScreenSize(options.screen);

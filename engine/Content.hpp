@@ -71,6 +71,8 @@ class Content {
   void Report(ContentProblem p) { problems_.push_back(std::move(p)); }
   // Why a file path cannot name a content file ("" when it can).
   std::string CheckPath(const std::string& rel) const;
+  // The one spelling of a file path that names a content file ("./a//b.json" is "a/b.json").
+  static std::string NormalPath(std::string_view relPath);
 
  private:
   friend class ContentFileParser;

@@ -249,11 +249,12 @@ void Content::LoadSprites() {
       std::string shape = "rect";
       Vec2 size{100, 100};
       Color color{};
-      bool ok = values.Member(def, "shape", &shape, false) &&
-                values.Member(def, "size", &size, false) &&
-                values.Member(def, "color", &color, false) &&
-                values.Member(def, "label", &asset->label, false) &&
-                values.Member(def, "pixelsPerUnit", &asset->pixelsPerUnit, false);
+      // Every member is read, so that all of their problems are reported at once.
+      bool ok = values.Member(def, "shape", &shape, false);
+      ok = values.Member(def, "size", &size, false) && ok;
+      ok = values.Member(def, "color", &color, false) && ok;
+      ok = values.Member(def, "label", &asset->label, false) && ok;
+      ok = values.Member(def, "pixelsPerUnit", &asset->pixelsPerUnit, false) && ok;
       for (const auto& [key, v] : def.items()) {
         if (key != "shape" && key != "size" && key != "color" && key != "label" &&
             key != "pixelsPerUnit") {
@@ -350,9 +351,9 @@ void Content::LoadClips() {
     }
     auto clip = std::make_shared<AnimationClip>();
     clip->name = file.stem().string();
-    bool ok = values.Member(*json, "length", &clip->length, true) &&
-              values.Member(*json, "loop", &clip->loop, false);
-    if (ok && clip->length < 0) {
+    const bool lengthRead = values.Member(*json, "length", &clip->length, true);
+    bool ok = values.Member(*json, "loop", &clip->loop, false) && lengthRead;
+    if (lengthRead && clip->length < 0) {
       JsonKey k(path, "length");
       path.Error("must not be negative");
       ok = false;
@@ -397,7 +398,7 @@ void Content::LoadClips() {
           continue;
         }
         JsonKey kk(path, "keys");
-        const Json& keys = t["keys"];
+        Json keys = t["keys"];  // a copy: scale keys may gain their z
         // Keys of the property's value type, then its track maker.
         auto track = [&]<class T>(AnimationTrack (*make)(std::string, std::vector<Keyframe<T>>)) {
           std::vector<Keyframe<T>> read;
@@ -411,6 +412,10 @@ void Content::LoadClips() {
             good = track(&AnimationTrack::LocalPosition);
             break;
           case Property::LocalScale:
+            // [x, y] keys keep z at 1, as an object's scale written so does.
+            for (auto& key : keys)
+              if (key.is_array() && key.size() == 2 && key[1].is_array() && key[1].size() == 2)
+                key[1].push_back(1);
             good = track(&AnimationTrack::LocalScale);
             break;
           case Property::LocalRotation:
@@ -445,8 +450,8 @@ void Content::LoadClips() {
           ok = false;
           continue;
         }
-        bool good = values.Member(e, "time", &ev.time, true) &&
-                    values.Member(e, "method", &ev.method, true);
+        bool good = values.Member(e, "time", &ev.time, true);
+        good = values.Member(e, "method", &ev.method, true) && good;
         if (e.contains("int") && e.contains("string")) {
           path.Error("an event carries an int or a string, not both");
           good = false;

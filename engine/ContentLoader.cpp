@@ -107,7 +107,8 @@ class ContentFileParser : public FieldReader {
       top = Skeleton(json, nullptr);
       Values(json, *top);
     }
-    if (path_.Errors() > 0) return nullptr;
+    // An inline template reports its own problems; the file that holds it fails with it.
+    if (path_.Errors() > 0 || errorsFromInner_) return nullptr;
     file->top = top;
     return file;
   }
@@ -211,10 +212,19 @@ class ContentFileParser : public FieldReader {
     const size_t before = content_.Problems().size();
     auto parsed = content_.File(file);
     if (!parsed) {
-      if (content_.Problems().size() == before)
-        Error("template \"" + file + "\" cannot be used");
-      else
-        Error("template \"" + file + "\" cannot be used: " + content_.Problems().back().message);
+      // Point at the template's own problem, with its file and place: its bare message would
+      // read as if it were about this field.
+      const std::string name = Content::NormalPath(file);
+      const auto& all = content_.Problems();
+      auto ofFile = [&](auto from, auto to) {
+        auto it = std::find_if(from, to, [&](const ContentProblem& p) { return p.file == name; });
+        return it == to ? all.end() : it;
+      };
+      auto own = ofFile(all.begin() + before, all.end());  // new ones first: a circle
+      if (own == all.end()) own = ofFile(all.begin(), all.begin() + before);
+      if (own == all.end() && all.size() > before) own = all.end() - 1;
+      Error("template \"" + file + "\" cannot be used" +
+            (own == all.end() ? std::string() : " (" + own->Text() + ")"));
       return false;
     }
     if (parsed->scene) {
@@ -314,7 +324,7 @@ class ContentFileParser : public FieldReader {
       }
     }
     PlainField(obj, "name", &node.name, true);
-    if (obj.contains("name") && node.name.empty()) {
+    if (obj.contains("name") && obj["name"].is_string() && node.name.empty()) {
       JsonKey k(path_, "name");
       path_.Error("an object needs a name");
     }
@@ -327,6 +337,9 @@ class ContentFileParser : public FieldReader {
     PlainField(obj, "log", &node.logActive, false);
     PlainField(obj, "position", &node.position, false);
     PlainField(obj, "scale", &node.scale, false);
+    // A scale written as [x, y] keeps z at 1, as a position written so keeps z at 0.
+    if (obj.contains("scale") && obj["scale"].is_array() && obj["scale"].size() == 2)
+      node.scale.z = 1;
     PlainField(obj, "rotation", &node.rotation, false);
 
     for (const auto& b : kBuiltins) {
@@ -506,6 +519,11 @@ class ContentFileParser : public FieldReader {
         continue;
       }
       Binding binding{&node, b["method"].get<std::string>(), {}};
+      if (b.contains("int") && b.contains("string")) {
+        path_.Error("a click binding carries an int or a string, not both");
+        ok = false;
+        continue;
+      }
       for (const auto& [key, value] : b.items()) {
         JsonKey k(path_, key);
         if (key == "method") continue;
@@ -517,15 +535,20 @@ class ContentFileParser : public FieldReader {
             path_.Error("a click binding needs a target object");
             ok = false;
           }
-        } else if (key == "int" && value.is_number_integer()) {
-          binding.arg = MethodArg::Int(value.get<int>());
+        } else if (key == "int") {
+          // The same range as an int field: a bigger number must not wrap around.
+          int n = 0;
+          if (Setter s = Codec<int>::Get().parse(value, *this)) {
+            s(&n, InstanceMap{});
+            binding.arg = MethodArg::Int(n);
+          } else {
+            ok = false;
+          }
         } else if (key == "string" && value.is_string()) {
           binding.arg = MethodArg::String(value.get<std::string>());
         } else {
-          path_.Error(key == "int" || key == "string"
-                          ? "expected " +
-                                std::string(key == "int" ? "a whole number" : "a string") +
-                                ", got " + DescribeJson(value)
+          path_.Error(key == "string"
+                          ? "expected a string, got " + DescribeJson(value)
                           : "unknown key of a click binding (method, target, int, string)");
           ok = false;
         }
@@ -714,17 +737,21 @@ std::string Content::CheckPath(const std::string& rel) const {
   return "";
 }
 
+std::string Content::NormalPath(std::string_view relPath) {
+  return std::filesystem::path(relPath).lexically_normal().generic_string();
+}
+
 std::shared_ptr<const ContentFile> Content::File(std::string_view relPath) {
   LoadAssets();
-  const std::string rel(relPath);
-  if (auto it = files_.find(rel); it != files_.end()) return it->second;
-  if (failed_.count(rel)) return nullptr;
-  if (std::string why = CheckPath(rel); !why.empty()) {
-    Report({rel, "", why});
-    failed_.insert(rel);
+  const std::string asked(relPath);
+  if (std::string why = CheckPath(asked); !why.empty()) {
+    if (failed_.insert(asked).second) Report({asked, "", why});
     return nullptr;
   }
-  const std::filesystem::path p(rel);
+  // "./a.json" and "a.json" are one file: parsed once, its problems reported once.
+  const std::string rel = NormalPath(asked);
+  if (auto it = files_.find(rel); it != files_.end()) return it->second;
+  if (failed_.count(rel)) return nullptr;
   if (std::find(loading_.begin(), loading_.end(), rel) != loading_.end()) {
     std::string chain;
     for (const auto& f : loading_) chain += f + " -> ";

@@ -65,7 +65,12 @@ std::string DescribeJson(const Json& v) {
       return v.get<bool>() ? "true" : "false";
     case Json::value_t::string: {
       std::string s = v.get<std::string>();
-      if (s.size() > 40) s = s.substr(0, 40) + "...";
+      if (s.size() > 40) {
+        // Cut between characters: half a UTF-8 sequence cannot be printed.
+        size_t cut = 40;
+        while (cut > 0 && (static_cast<unsigned char>(s[cut]) & 0xC0) == 0x80) --cut;
+        s = s.substr(0, cut) + "...";
+      }
       return "the string " + Json(s).dump();
     }
     case Json::value_t::number_integer:
@@ -147,6 +152,10 @@ void WriteValue(const void* v, Json& out) {
 
 void WriteFloat(double d, Json& out) {
   // Defaults are written as a designer would type them: 0.1, not 0.100000001.
+  if (!std::isfinite(d)) {
+    out = nullptr;  // JSON has no infinity: such a default cannot be written
+    return;
+  }
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.6g", d);
   out = Json::parse(buf);

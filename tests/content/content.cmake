@@ -28,3 +28,15 @@ add_test(NAME cli_script_errors_name_the_line
                         grep -q 'bad2.script:3: no live object named \"Nobody\"' e2.txt"
                  sh $<TARGET_FILE:hitokoma>
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# validate and run agree: a main.json that is one object, not a scene, is a problem for both.
+# A script that cannot be read is a file that cannot be read (exit 1), not bad usage.
+add_test(NAME cli_main_must_be_a_scene_and_scripts_must_be_readable
+         COMMAND sh -c "mkdir -p scene1 && printf '{\"name\": \"Main\"}' >scene1/main.json
+                        \"$1\" validate --content scene1 >scene1-out.txt 2>scene1-err.txt; test $? -eq 1 || exit 1
+                        grep -q '^main.json: the main scene must be a scene file' scene1-out.txt || exit 1
+                        \"$1\" run --content scene1 2>scene1-run.txt; test $? -eq 1 || exit 1
+                        grep -q 'main.json: the main scene must be a scene file' scene1-run.txt || exit 1
+                        \"$1\" run --script no-such.script 2>scene1-script.txt; test $? -eq 1 || exit 1
+                        grep -q 'cannot read the script' scene1-script.txt"
+                 sh $<TARGET_FILE:hitokoma>
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

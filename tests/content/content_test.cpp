@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -153,6 +157,9 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
        "clip \"bad_call\" calls \"Nope\" at 0.100 s, which no behaviour on this object offers"},
       {R"({"name": "A", "rect": {}, "button": {"onClick": [{"method": "Poke"}]}})",
        "/button/onClick/0/method", "no behaviour on the target offers a method \"Poke\""},
+      {R"({"name": "A", "rect": {}, "behaviours": [{"type": "Probe"}],
+           "button": {"onClick": [{"method": "Count", "int": 1, "string": "x"}]}})",
+       "/button/onClick/0", "a click binding carries an int or a string, not both"},
       {R"({"name": "A", "behaviours": [{"type": "Probe", "pair": [1, 2, 3]}]})",
        "/behaviours/0/pair", "needs exactly 2 entries, has 3"},
       {R"({"name": "A", "behaviours": [{"type": "Probe", "rows": [{"item": "x", "cnt": 2}]}]})",
@@ -165,6 +172,15 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
   "tag": "x",,
 })",
        "line 2, column 14", "malformed JSON"},
+      {R"({"name": 5})", "/name", "expected a string, got the number 5"},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "spawn": {"name": "In", "bogus": 1}}]})",
+       "/behaviours/0/spawn/bogus", "unknown key of an object"},
+      {R"({"name": "A", "rect": {}, "behaviours": [{"type": "Probe"}],
+           "button": {"onClick": [{"method": "Count", "int": 4294967297}]}})",
+       "/button/onClick/0/int", "expected an int (-2147483648 to 2147483647)"},
+      // Cut short between characters, not inside one.
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "number": "ああああああああああああああ"}]})",
+       "/behaviours/0/number", "got the string \"あああああああああああああ...\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.json);
@@ -190,7 +206,7 @@ TEST_F(ContentTest, EveryInstanceGetsItsOwnObjectsAndTheAuthoredValues) {
     "name": "Stage", "position": [1, 2],
     "children": [
       {"name": "Key", "tag": "Item", "active": false},
-      {"name": "Door", "children": [{"name": "Lock"}],
+      {"name": "Door", "children": [{"name": "Lock", "scale": [2, 3]}],
        "behaviours": [{"type": "Probe", "flag": true, "speed": 0.25, "label": "門",
                        "where": [1, 2, 3], "tint": "#ff000080",
                        "target": {"ref": "../Key"}, "others": [{"ref": "Lock"}, null, {"ref": "/Key"}],
@@ -226,6 +242,7 @@ TEST_F(ContentTest, EveryInstanceGetsItsOwnObjectsAndTheAuthoredValues) {
     EXPECT_EQ(p->rows[0].show.Get(), door->FindChild("Lock"));
     EXPECT_EQ(p->pair, (std::vector<int>{3, 4}));
     EXPECT_FALSE(stage->FindChild("Key")->ActiveSelf());
+    EXPECT_EQ(stage->FindChild("Door/Lock")->LocalScale(), (Vec3{2, 3, 1})) << "[x, y] keeps z 1";
     EXPECT_EQ(stage->FindChild("Key")->Tag(), "Item");
     ASSERT_TRUE(p->spawn.Valid());
     auto lamp = p->spawn.Instantiate(scene);
@@ -263,7 +280,7 @@ TEST_F(ContentTest, SceneRootsReferToEachOtherAndButtonsAndClipsCallMethods) {
 TEST_F(ContentTest, ClipsReadEveryTrackKindAndReportBadOnes) {
   Write("clips/all.json", R"({"length": 1, "loop": true, "tracks": [
     {"path": "", "property": "localPosition", "keys": [[0, [0, 0]], [1, [1, 2, 3]]]},
-    {"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]]]},
+    {"path": "", "property": "localScale", "keys": [[0, [1, 1, 1]], [1, [2, 2]]]},
     {"path": "A", "property": "localRotation", "keys": [[0, 0], [1, 90]]},
     {"path": "A", "property": "color", "keys": [[0, "#ffffff"], [1, [1, 0, 0, 0.5]]]},
     {"path": "A", "property": "sprite", "keys": [[0, "box"]]},
@@ -281,6 +298,7 @@ TEST_F(ContentTest, ClipsReadEveryTrackKindAndReportBadOnes) {
   ASSERT_EQ(clip->tracks.size(), 6u);
   EXPECT_EQ(clip->tracks[3].GetProperty(), AnimationTrack::Property::Tint);
   EXPECT_EQ(clip->tracks[5].Path(), "A/B");
+  EXPECT_EQ(clip->tracks[1].ValueAt<Vec3>(1), (Vec3{2, 2, 1})) << "[x, y] scale keys keep z 1";
   ASSERT_EQ(clip->events.size(), 2u);
   EXPECT_EQ(clip->events[0].arg.i, 3);
   EXPECT_EQ(clip->events[1].arg.s, "x");
@@ -292,6 +310,53 @@ TEST_F(ContentTest, ClipsReadEveryTrackKindAndReportBadOnes) {
       "clips/broken.json: /events/0: missing \"method\"",
   };
   EXPECT_EQ(Problems(content), expected);
+}
+
+TEST_F(ContentTest, ATemplateIsOneFileHoweverItsPathIsSpeltAndItsUsersPointAtItsProblem) {
+  Write("parts/ok.json", R"({"name": "Ok"})");
+  Write("parts/lamp.json", R"({"name": "Lamp", "bogus": 1})");
+  Write("a.json",
+        R"({"name": "A", "behaviours": [{"type": "Probe", "spawn": "parts/lamp.json"}]})");
+  Write("b.json",
+        R"({"name": "B", "behaviours": [{"type": "Probe", "spawn": "./parts/lamp.json"}]})");
+  Content content(root_);
+  content.LoadAll();
+  const std::vector<std::string> expected = {
+      "a.json: /behaviours/0/spawn: template \"parts/lamp.json\" cannot be used (parts/lamp.json: "
+      "/bogus: unknown key of an object)",
+      "b.json: /behaviours/0/spawn: template \"./parts/lamp.json\" cannot be used "
+      "(parts/lamp.json: /bogus: unknown key of an object)",
+      "parts/lamp.json: /bogus: unknown key of an object",
+  };
+  std::vector<std::string> got = Problems(content);
+  std::sort(got.begin(), got.end());
+  EXPECT_EQ(got, expected);
+  EXPECT_EQ(content.File("./parts//ok.json"), content.File("parts/ok.json"));
+}
+
+TEST_F(ContentTest, EveryBadMemberOfAnAssetIsReported) {
+  Write("sprites/more.json", R"({"blob": {"size": "big", "color": "red"}})");
+  Write("clips/worse.json",
+        R"({"length": -1, "loop": 3, "events": [{"time": "soon", "method": 5}]})");
+  Content content(root_);
+  content.LoadAssets();
+  const std::vector<std::string> expected = {
+      "sprites/more.json: /blob/size: expected [x, y] of numbers, got the string \"big\"",
+      "sprites/more.json: /blob/color: expected a colour: [r, g, b] or [r, g, b, a] from 0 to 1, "
+      "or \"#rrggbb\", got the string \"red\"",
+      "clips/worse.json: /loop: expected true or false, got the number 3",
+      "clips/worse.json: /length: must not be negative",
+      "clips/worse.json: /events/0/time: expected a number, got the string \"soon\"",
+      "clips/worse.json: /events/0/method: expected a string, got the number 5",
+  };
+  EXPECT_EQ(Problems(content), expected);
+}
+
+TEST(Fields, AnInfiniteDefaultIsWrittenAsNoValue) {
+  const float inf = std::numeric_limits<float>::infinity();
+  Json out;
+  Codec<float>::Get().write(&inf, out);  // JSON cannot spell it; the docs show none
+  EXPECT_TRUE(out.is_null());
 }
 
 TEST_F(ContentTest, TemplatesInACircleAreRefusedAndFilesStayInTheFolder) {

@@ -111,16 +111,17 @@ class RunnerTest : public ::testing::Test {
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 
-  app::RunResult Run(const std::string& script, std::vector<std::string>* log) {
+  app::RunResult Run(const std::string& script, std::vector<std::string>* log,
+                     bool keepClock = false) {
     app::RunOptions o;
     o.content = root_ / "content";
     o.dataDir = root_ / "data";
     o.screen = {100, 200};
     o.script = script;
     o.scriptName = "t.script";
-    return app::RunGame(o, [log](std::string_view line) {
+    return app::RunGame(o, [log, keepClock](std::string_view line) {
       std::string s(line);
-      s = s.substr(s.find("\"ev\""));  // the clock is not what these tests check
+      if (!keepClock) s = s.substr(s.find("\"ev\""));  // most tests do not check the clock
       log->push_back(s);
     });
   }
@@ -138,6 +139,17 @@ TEST_F(RunnerTest, ObjectsAreTouchedWhereAPlayerSeesThem) {
       R"("ev":"poke","obj":"Probe"})",      R"("ev":"press","x":20,"y":30})",
       R"("ev":"poke","obj":"Probe"})",      R"("ev":"release","x":20,"y":30})",
       R"("ev":"secondary","x":20,"y":30})",
+  };
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(RunnerTest, AClickLandsInTheFrameThatFollowsItsLine) {
+  std::vector<std::string> log;
+  auto r = Run("click Btn\nwait 0.05\nclick Btn\n", &log, true);
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  const std::vector<std::string> expected = {
+      R"({"frame":1,"t":0.025,"ev":"poke","obj":"Probe"})",
+      R"({"frame":4,"t":0.100,"ev":"poke","obj":"Probe"})",
   };
   EXPECT_EQ(log, expected);
 }
