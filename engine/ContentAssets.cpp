@@ -137,6 +137,22 @@ struct Codec<double> {
   }
 };
 
+// Reports each key of obj that is not one of the allowed ones; true when there is none.
+static bool OnlyKeys(JsonPath& path, const Json& obj, std::initializer_list<const char*> allowed,
+                     const char* what) {
+  std::string list;
+  for (const char* a : allowed) list += (list.empty() ? "" : ", ") + std::string(a);
+  bool ok = true;
+  for (const auto& item : obj.items()) {
+    if (std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return item.key() == a; }))
+      continue;
+    JsonKey k(path, item.key());
+    path.Error(std::string("unknown key of ") + what + " (" + list + ")");
+    ok = false;
+  }
+  return ok;
+}
+
 // A FieldReader for asset files, which hold plain values only.
 class PlainValues : public FieldReader {
  public:
@@ -255,14 +271,9 @@ void Content::LoadSprites() {
       ok = values.Member(def, "color", &color, false) && ok;
       ok = values.Member(def, "label", &asset->label, false) && ok;
       ok = values.Member(def, "pixelsPerUnit", &asset->pixelsPerUnit, false) && ok;
-      for (const auto& [key, v] : def.items()) {
-        if (key != "shape" && key != "size" && key != "color" && key != "label" &&
-            key != "pixelsPerUnit") {
-          JsonKey kk(path, key);
-          path.Error("unknown key of a sprite shape (shape, size, color, label, pixelsPerUnit)");
-          ok = false;
-        }
-      }
+      ok = OnlyKeys(path, def, {"shape", "size", "color", "label", "pixelsPerUnit"},
+                    "a sprite shape") &&
+           ok;
       if (shape == "rect") {
         asset->shape = SpriteAsset::Shape::Rect;
       } else if (shape == "ellipse") {
@@ -358,13 +369,7 @@ void Content::LoadClips() {
       path.Error("must not be negative");
       ok = false;
     }
-    for (const auto& [key, v] : json->items()) {
-      if (key != "length" && key != "loop" && key != "tracks" && key != "events") {
-        JsonKey k(path, key);
-        path.Error("unknown key of a clip (length, loop, tracks, events)");
-        ok = false;
-      }
-    }
+    ok = OnlyKeys(path, *json, {"length", "loop", "tracks", "events"}, "a clip") && ok;
     if (json->contains("tracks")) {
       JsonKey k(path, "tracks");
       const Json& tracks = (*json)["tracks"];
@@ -464,13 +469,7 @@ void Content::LoadClips() {
           good = values.Member(e, "string", &s, true) && good;
           ev.arg = MethodArg::String(s);
         }
-        for (const auto& [key, v] : e.items()) {
-          if (key != "time" && key != "method" && key != "int" && key != "string") {
-            JsonKey kk(path, key);
-            path.Error("unknown key of an event (time, method, int, string)");
-            good = false;
-          }
-        }
+        good = OnlyKeys(path, e, {"time", "method", "int", "string"}, "an event") && good;
         if (good && ev.method.empty()) {
           JsonKey km(path, "method");
           path.Error("names no method");
