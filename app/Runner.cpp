@@ -265,7 +265,14 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   scene.Events().SetSink(sink);
   // The progress record outlives scenes; each run starts it afresh from its own data folder.
   SaveData::Unload();
-  SaveData::SetHost(SaveDataHost::FromPlatform(platform));
+  SaveData::SetHost(SaveDataHost::FromPlatform(platform, scene.Events()));
+  // The host refers to this run's platform and log, which end with the run.
+  struct HostReset {
+    ~HostReset() {
+      SaveData::Unload();
+      SaveData::SetHost({});
+    }
+  } hostReset;
   content.Instantiate(*main, scene);
 
   ScriptRun run(scene, platform, options.dt, options.scriptName);

@@ -166,20 +166,4 @@ void GM::TapItem(SceneObject& obj) {
   inventory->GetItem(replacement ? replacement : Ref<SceneObject>(&obj));
 }
 
-void GM::GameClear() {
-  stageSet->Des();
-  haveObj = nullptr;
-  itemHave = false;
-  notTap = false;
-  GetScene().Events().Emit("clear", {{"n", stageNum}});
-}
-
-void GM::GameOver() {
-  stageSet->Des();
-  haveObj = nullptr;
-  notTap = false;
-  itemHave = false;
-  GetScene().Events().Emit("miss", {{"n", stageNum}, {"missNum", missNum}});
-}
-
 }  // namespace hk

@@ -7,6 +7,7 @@
 #include "core/SceneSingleton.hpp"
 #include "engine/Input.hpp"
 #include "engine/Ref.hpp"
+#include "engine/Routine.hpp"
 #include "engine/SceneObject.hpp"
 #include "screens/ClearUI.hpp"
 #include "screens/MissUI.hpp"
@@ -52,8 +53,31 @@ class GM : public SceneSingleton<GM> {
         .Field("stageStartUI", &GM::stageStartUI)
         .Field("gimmick", &GM::gimmick)
         .Field("CompObj", &GM::CompObj)
-        .Field("NotNetUI", &GM::NotNetUI);
+        .Field("NotNetUI", &GM::NotNetUI)
+        .Method("Title", &GM::Title)
+        .Method("StageSelect", &GM::StageSelect)
+        .Method("TitleBack", &GM::TitleBack)
+        .Method("StageButtonSelect", &GM::StageButtonSelect)
+        .Method("StageStart", &GM::StageStart)
+        .Method("MissSet", &GM::MissSet)
+        .Method("NextButton", &GM::NextButton)
+        .Method("RetryButton", &GM::RetryButton)
+        .Method("HintUIShow", &GM::HintUIShow)
+        .Method("HintClose", &GM::HintClose)
+        .Method("HintAdShow", &GM::HintAdShow)
+        .Method("RewardEarned", &GM::RewardEarned)
+        .Method("HintHide", &GM::HintHide)
+        .Method("OptionShow", &GM::OptionShow)
+        .Method("OptionClose", &GM::OptionClose);
   }
+
+  static constexpr double kStageBanner = 2;   // seconds the stage-start banner stays
+  static constexpr double kCompletion = 6;    // seconds the completion picture stays
+  static constexpr double kBackToMusic = 2;   // from the title's return to its music
+  static constexpr double kNoNetNotice = 3;   // seconds the offline notice stays
+  static constexpr int kReviewEvery = 5;      // clears
+  static constexpr int kInterEveryPlays = 3;  // clears
+  static constexpr int kInterEveryMiss = 2;   // misses
 
   Ref<OPAnime> oPAnime;
   Ref<Hint> hint;
@@ -96,8 +120,34 @@ class GM : public SceneSingleton<GM> {
   void GimmickIn(const Ref<SceneObject>& obj);
   void GImmickOut(const Ref<SceneObject>& obj);
 
+  // ----- the game flow: screen changes, mostly bound to the screens' buttons
+  void Title();
+  void StageSelect();
+  void TitleBack();
+  void StageButtonSelect(int num);
+  void StageStart();
+  // A stage piece ends the stage with one of these.
   void GameClear();
   void GameOver();
+  void MissSet(int num);
+  void NextButton();
+  void RetryButton();
+  void InterAdCheck();
+  void HintUIShow();
+  void HintClose();
+  void HintAdShow();
+  void RewardEarned();
+  void HintHide();
+  void OptionShow();
+  void OptionClose();
+  void GameInit();
+
+  // The advertisement and review pacing, for tests and tools.
+  int ReviewNum() const { return reviewNum; }
+  int PlayCount() const { return playCount; }
+  int MissCount() const { return missCount; }
+  bool ItemHave() const { return itemHave; }
+  const Ref<SceneObject>& HaveObj() const { return haveObj; }
 
  protected:
   void OnStart() override;
@@ -112,6 +162,12 @@ class GM : public SceneSingleton<GM> {
   void Press(const PointerState& pointer);
   void Dispatch(SceneObject& hit);
   void TapItem(SceneObject& obj);
+
+  void StageInit();
+  void Review();
+  Routine StartCol();
+  Routine CompCol();
+  Routine HideNotNet();
 };
 
 }  // namespace hk

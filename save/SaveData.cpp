@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
+#include "engine/EventLog.hpp"
 #include "engine/Platform.hpp"
 #include "save/Base64.hpp"
 #include "save/GrowableStream.hpp"
@@ -32,6 +33,14 @@ SaveDataHost SaveDataHost::FromPlatform(Platform& platform) {
   SaveDataHost host;
   host.dataDirectory = platform.PersistentDataPath();
   host.logError = [&platform](std::string_view line) { platform.LogError(line); };
+  return host;
+}
+
+SaveDataHost SaveDataHost::FromPlatform(Platform& platform, EventLog& events) {
+  SaveDataHost host = FromPlatform(platform);
+  host.saved = [&events, dir = host.dataDirectory](const std::filesystem::path& file) {
+    events.Emit("save", {{"file", file.lexically_relative(dir).generic_string()}});
+  };
   return host;
 }
 

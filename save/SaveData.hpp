@@ -16,6 +16,7 @@
 namespace hk {
 
 class Platform;
+class EventLog;
 
 // What the record needs from the device; the start-up code hands it over once.
 struct SaveDataHost {
@@ -28,6 +29,9 @@ struct SaveDataHost {
 
   // The platform's persistent data directory, problems to its error log.
   static SaveDataHost FromPlatform(Platform& platform);
+  // The same, and each save logged as {"ev":"save","file":...}, the file named relative to
+  // the data directory so that logs do not depend on where it is.
+  static SaveDataHost FromPlatform(Platform& platform, EventLog& events);
 };
 
 class SaveData {

@@ -1,14 +1,37 @@
 #pragma once
+#include <vector>
+
 #include "engine/ClassInfo.hpp"
+#include "engine/Ref.hpp"
+#include "engine/Routine.hpp"
 #include "engine/SceneBehaviour.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Ui.hpp"
 
 namespace hk {
 
+// The miss panel's contents: the picture of the failure, and buttons that come after a pause.
 class MissUI : public SceneBehaviour {
   HK_BEHAVIOUR(MissUI, SceneBehaviour)
 
  public:
-  static void Describe(ClassBuilder<MissUI>& c) { c.Doc("The miss screen"); }
+  static constexpr double kButtonDelay = 1.5;
+
+  static void Describe(ClassBuilder<MissUI>& c) {
+    c.Doc("The miss screen: the picture of the failure and its buttons")
+        .Field("missImage", &MissUI::missImage)
+        .Field("buttons", &MissUI::buttons);
+  }
+
+  Ref<UiImage> missImage;
+  std::vector<Ref<SceneObject>> buttons;
+
+  // Started as a routine of the game manager: the buttons appear after 1.5 seconds.
+  Routine MissSet();
+  void MissInit();
+
+ protected:
+  void OnUpdate() override;
 };
 
 }  // namespace hk

@@ -1,5 +1,8 @@
 #pragma once
+#include <vector>
+
 #include "core/SceneSingleton.hpp"
+#include "engine/Sprite.hpp"
 
 namespace hk {
 
@@ -9,8 +12,21 @@ class SpriteManager : public SceneSingleton<SpriteManager> {
 
  public:
   static void Describe(ClassBuilder<SpriteManager>& c) {
-    c.Doc("The pictures of the stages, hints, clears and misses");
+    c.Doc("The pictures of the stages, hints, clears and misses")
+        .Heading("----- クリアのテクスチャ -----")
+        .Field("clearSprite", &SpriteManager::clearSprite)
+        .Heading("----- ミスのテクスチャ -----")
+        .Field("missSprite", &SpriteManager::missSprite)
+        .Heading("----- ヒントのテクスチャ -----")
+        .Field("hintSprite", &SpriteManager::hintSprite)
+        .Heading("----- ステージのテクスチャ -----")
+        .Field("stageSprite", &SpriteManager::stageSprite);
   }
+
+  std::vector<SpriteRef> clearSprite;  // by stage
+  std::vector<SpriteRef> missSprite;   // by GM.missNum
+  std::vector<SpriteRef> hintSprite;   // by stage
+  std::vector<SpriteRef> stageSprite;  // by stage
 };
 
 }  // namespace hk

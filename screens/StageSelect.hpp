@@ -1,14 +1,49 @@
 #pragma once
+#include <vector>
+
 #include "engine/ClassInfo.hpp"
+#include "engine/Ref.hpp"
 #include "engine/SceneBehaviour.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Template.hpp"
+#include "engine/Ui.hpp"
 
 namespace hk {
 
+// The stage-select grid: one numbered button per catalogue entry, each locked until the stage
+// before it is cleared. Built once, when its object first becomes live.
 class StageSelect : public SceneBehaviour {
   HK_BEHAVIOUR(StageSelect, SceneBehaviour)
 
  public:
-  static void Describe(ClassBuilder<StageSelect>& c) { c.Doc("The stage-select grid"); }
+  static void Describe(ClassBuilder<StageSelect>& c) {
+    c.Doc("The stage-select grid; records cleared stages")
+        .Field("parent", &StageSelect::parent)
+        .Field("button", &StageSelect::button)
+        .Method("SelectNumber", &StageSelect::SelectNumber)
+        .Method("UIClose", &StageSelect::UIClose)
+        .Method("StageUIOpen", &StageSelect::StageUIOpen);
+  }
+
+  Ref<SceneObject> parent;  // the buttons are placed under it
+  // A ScreenButton whose first child carries the UiText for its number.
+  ObjectTemplate button;
+
+  // Marks stage num cleared in the save record, unlocks the next button and saves.
+  void StageClear(int num);
+  void SelectNumber(int num);
+  void UIClose();
+  void StageUIOpen();
+
+  const std::vector<Ref<ScreenButton>>& StageButtons() const { return stageButtons; }
+
+ protected:
+  void OnStart() override;
+
+ private:
+  static int StageCount();
+
+  std::vector<Ref<ScreenButton>> stageButtons;  // entry n for stage n
 };
 
 }  // namespace hk

@@ -1,7 +1,26 @@
 #include "screens/StageSet.hpp"
 
+#include <string>
+
+#include "core/GM.hpp"
+#include "engine/Scene.hpp"
+
 namespace hk {
 
-void StageSet::Des() {}
+void StageSet::StageIns() {
+  const int n = GM::Instance()->stageNum;
+  if (n < 0 || n >= static_cast<int>(stages.size())) {
+    // Only a script or a binding can ask for a stage past the catalogue.
+    GetScene().LogError(DebugName() + ": no stage " + std::to_string(n) + " in a catalogue of " +
+                        std::to_string(stages.size()));
+    return;
+  }
+  obj = stages[n].Instantiate(GetScene(), Object().Position(), 0);
+  GetScene().Events().Emit("stage", {{"n", n}});
+}
+
+void StageSet::Des() {
+  if (obj) GetScene().Destroy(obj.Get());
+}
 
 }  // namespace hk

@@ -1,19 +1,34 @@
 #pragma once
+#include <vector>
+
 #include "engine/ClassInfo.hpp"
+#include "engine/Ref.hpp"
 #include "engine/SceneBehaviour.hpp"
+#include "engine/SceneObject.hpp"
+#include "engine/Template.hpp"
 
 namespace hk {
 
+// The stage catalogue: entry n of stages is stage n (the player sees n + 1), and at most one
+// stage made from it is live at a time.
 class StageSet : public SceneBehaviour {
   HK_BEHAVIOUR(StageSet, SceneBehaviour)
 
  public:
   static void Describe(ClassBuilder<StageSet>& c) {
-    c.Doc("The stage catalogue and the one live stage made from it");
+    c.Doc("The stage catalogue and the one live stage made from it")
+        .Field("stages", &StageSet::stages);
   }
 
+  std::vector<ObjectTemplate> stages;  // in play order
+
+  // Makes stage GM.stageNum live at this object's position, as a root of the scene.
+  void StageIns();
   // Destroys the live stage, if there is one.
   void Des();
+
+ private:
+  Ref<SceneObject> obj;
 };
 
 }  // namespace hk

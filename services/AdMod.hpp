@@ -8,6 +8,8 @@ class AdMod : public SceneSingleton<AdMod> {
   HK_BEHAVIOUR(AdMod, SceneSingleton<AdMod>)
 
  public:
+  enum Kind { kSetUp = 0, kInterstitial = 1, kRewarded = 2 };
+
   static void Describe(ClassBuilder<AdMod>& c) {
     c.Doc("Banner, interstitial and rewarded advertisements")
         .Field("debug", &AdMod::debug)
@@ -16,6 +18,15 @@ class AdMod : public SceneSingleton<AdMod> {
 
   bool debug = true;       // test advertisement units; also the game manager's debug keys
   bool editorDbug = true;  // no advertisements at all; the reward comes at once
+
+  // False at once when the device is offline; otherwise shows the interstitial (1) or the
+  // rewarded video (2) and is true, whether or not anything could be shown.
+  bool ADCheck(int num);
+  void ShowInterstitial();
+  void ShowRewardedAd();
+
+ protected:
+  void OnStart() override;
 };
 
 }  // namespace hk

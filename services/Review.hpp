@@ -1,14 +1,27 @@
 #pragma once
+#include <string>
+
 #include "engine/ClassInfo.hpp"
 #include "engine/SceneBehaviour.hpp"
 
 namespace hk {
 
+// The review prompt, on the panel's own object; the game flow decides when it shows.
 class Review : public SceneBehaviour {
   HK_BEHAVIOUR(Review, SceneBehaviour)
 
  public:
-  static void Describe(ClassBuilder<Review>& c) { c.Doc("The periodic review prompt"); }
+  static void Describe(ClassBuilder<Review>& c) {
+    c.Doc("The periodic review prompt")
+        .Field("thisGame", &Review::thisGame)
+        .Method("UISHow", &Review::UISHow)
+        .Method("UIHide", &Review::UIHide);
+  }
+
+  std::string thisGame;  // this game's page in the app store
+
+  void UISHow();
+  void UIHide();
 };
 
 }  // namespace hk

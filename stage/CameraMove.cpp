@@ -1,9 +1,31 @@
 #include "stage/CameraMove.hpp"
 
+#include "core/GM.hpp"
+
 namespace hk {
 
-void CameraMove::Right() {}
+void CameraMove::Right() {
+  if (tut) tut->Object().SetActive(false);
+  Pan(kRightX, false);
+}
 
-void CameraMove::Left() {}
+void CameraMove::Left() {
+  Pan(kLeftX, true);
+}
+
+void CameraMove::Pan(float x, bool toLeft) {
+  sequence.Kill();
+  GM::Instance()->notTap = true;
+  sequence = TweenSequence::Create(GetScene());
+  const Ref<CameraMove> self(this);
+  sequence.Append(MoveX(ObjectRef(), x, kPanSeconds).SetEase(Ease::Linear))
+      .AppendCallback([self, toLeft] {
+        if (!self) return;
+        self->left = toLeft;
+        GM::Instance()->notTap = false;
+        self->sequence.Kill();
+      })
+      .Play();
+}
 
 }  // namespace hk

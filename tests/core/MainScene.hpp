@@ -3,6 +3,11 @@
 // that drive the pointer frame by frame.
 #include <nlohmann/json.hpp>
 
+#include <functional>
+
+#include <stdlib.h>
+
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,13 +22,21 @@
 #include "engine/Physics.hpp"
 #include "engine/Scene.hpp"
 #include "engine/Sprite.hpp"
+#include "engine/Template.hpp"
 #include "engine/Ui.hpp"
 #include "engine/headless/HeadlessPlatform.hpp"
+#include "save/SaveData.hpp"
+#include "screens/ClearUI.hpp"
+#include "screens/MissUI.hpp"
+#include "screens/OPAnime.hpp"
 #include "screens/SpriteManager.hpp"
+#include "screens/StageSelect.hpp"
 #include "screens/StageSet.hpp"
 #include "screens/UIManager.hpp"
 #include "services/AdMod.hpp"
 #include "services/NetCheck.hpp"
+#include "services/Review.hpp"
+#include "stage/CameraMove.hpp"
 #include "stage/Gimmick.hpp"
 #include "stage/Hint.hpp"
 #include "stage/Inventory.hpp"
@@ -40,9 +53,31 @@ inline std::shared_ptr<const SoundClip> Clip(std::string name, double seconds) {
   return clip;
 }
 
+// A fresh folder for one scene's save file, removed with it.
+class DataDir {
+ public:
+  DataDir() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "hk-scene-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = tmpl;
+  }
+  ~DataDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  DataDir(const DataDir&) = delete;
+  DataDir& operator=(const DataDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
 // Sound folders served from memory.
 class ClipPlatform : public HeadlessPlatform {
  public:
+  explicit ClipPlatform(std::filesystem::path dataDir = {})
+      : HeadlessPlatform(std::move(dataDir)) {}
   std::vector<std::shared_ptr<const SoundClip>> se = {
       Clip("Enter", 0.2), Clip("Item", 0.5),         Clip("Cancel", 0.5),
       Clip("Miss", 0.5),  Clip("レベルアップ", 0.5), Clip("Door", 0.3),
@@ -68,9 +103,12 @@ inline std::shared_ptr<const AnimationClip> ClipWithEvents(
   return clip;
 }
 
+// The main scene's services and screens, and a stage lying in it directly. Stages for the
+// catalogue are added with AddStage before the first frame.
 class MainScene {
  public:
-  ClipPlatform platform;
+  DataDir data;
+  ClipPlatform platform{data.Path()};
   Scene scene{platform};
   std::vector<std::string> log;
 
@@ -91,9 +129,27 @@ class MainScene {
   SceneObject* stage = nullptr;
   SceneObject* clearMessage = nullptr;
   SceneObject* missMessage = nullptr;
+  // The screens.
+  CameraMove* cameraMove = nullptr;
+  StageSet* stageSet = nullptr;
+  SceneObject* select = nullptr;
+  hk::StageSelect* stageSelect = nullptr;
+  SceneObject* option = nullptr;
+  SceneObject* clearPanel = nullptr;
+  SceneObject* missPanel = nullptr;
+  SceneObject* adDialog = nullptr;
+  SceneObject* nextButton = nullptr;
+  SceneObject* retryButton = nullptr;
+  SceneObject* reviewPanel = nullptr;
+  SceneObject* stageStart = nullptr;
+  SceneObject* comp = nullptr;
+  SceneObject* notNet = nullptr;
+  OPAnime* opening = nullptr;
 
   MainScene() {
     scene.Events().SetSink([this](std::string_view line) { log.emplace_back(line); });
+    SaveData::Unload();
+    SaveData::SetHost(SaveDataHost::FromPlatform(platform, scene.Events()));
     camera = &scene.CreateObject("Main Camera");
     camera->SetLocalPosition({0, 0, -10});
     camera->AddBehaviour<Camera>();
@@ -133,13 +189,35 @@ class MainScene {
     hintButton = &scene.CreateObject("HintButton", &hintHolder);
     hint->hintButton = hintButton;
     gm->hint = hint;
-    gm->stageSet = &scene.CreateObject("StageSet").AddBehaviour<StageSet>();
+    stageSet = &scene.CreateObject("StageSet").AddBehaviour<StageSet>();
+    gm->stageSet = stageSet;
+    AddScreens();
 
     stage = &scene.CreateObject("Stage");
     clearMessage = &scene.CreateObject("ClearMesseage", stage);
     clearMessage->SetLocalScale({0, 0, 0});
     missMessage = &scene.CreateObject("GameOverMesseage", stage);
     missMessage->SetLocalScale({0, 0, 0});
+  }
+
+  ~MainScene() {
+    SaveData::Unload();
+    SaveData::SetHost({});
+  }
+  MainScene(const MainScene&) = delete;
+  MainScene& operator=(const MainScene&) = delete;
+
+  // ----- the catalogue
+
+  // A stage template holding its two message objects; build lets a test add pieces.
+  void AddStage(const std::string& name, const std::function<void(TemplateNode&)>& build = {}) {
+    auto root = std::make_shared<TemplateNode>();
+    root->name = name;
+    root->logActive = true;
+    root->Child("ClearMesseage").scale = {0, 0, 0};
+    root->Child("GameOverMesseage").scale = {0, 0, 0};
+    if (build) build(*root);
+    stageSet->stages.emplace_back(root);
   }
 
   // ----- stage pieces
@@ -223,6 +301,64 @@ class MainScene {
   void ClearLog() { log.clear(); }
 
  private:
+  SceneObject& Panel(const std::string& name, SceneObject* parent = nullptr) {
+    auto& obj = scene.CreateObject(name, parent);
+    obj.SetActive(false);
+    obj.SetLogActive(true);
+    return obj;
+  }
+
+  void AddScreens() {
+    cameraMove = &camera->AddBehaviour<CameraMove>();
+    gm->cameraMove = cameraMove;
+
+    select = &Panel("Select");
+    ui->selectUI = select;
+    stageSelect = &select->AddBehaviour<hk::StageSelect>();
+    stageSelect->parent = &scene.CreateObject("Grid", select);
+    auto button = std::make_shared<TemplateNode>();
+    button->name = "StageButton";
+    button->Add<UiRect>().Add<ScreenButton>();
+    button->Child("Number").Add<UiText>();
+    stageSelect->button = ObjectTemplate(button);
+    gm->stageSelect = stageSelect;
+
+    option = &Panel("Option");
+    ui->optionUI = option;
+    clearPanel = &Panel("ClearPanel");
+    ui->clearUI = clearPanel;
+    auto& clear = clearPanel->AddBehaviour<ClearUI>();
+    nextButton = &Panel("Next", clearPanel);
+    clear.buttons = {nextButton};
+    gm->clearUI = &clear;
+    missPanel = &Panel("MissPanel");
+    ui->missUI = missPanel;
+    auto& miss = missPanel->AddBehaviour<MissUI>();
+    retryButton = &Panel("Retry", missPanel);
+    miss.buttons = {retryButton};
+    gm->missUI = &miss;
+    adDialog = &Panel("AdDialog");
+    ui->adUI = adDialog;
+    ui->albumUI = &Panel("Album");
+
+    reviewPanel = &Panel("ReviewPanel");
+    gm->review = &reviewPanel->AddBehaviour<hk::Review>();
+    stageStart = &Panel("StageStart");
+    gm->stageStartUI = stageStart;
+    comp = &Panel("Comp");
+    gm->CompObj = comp;
+    notNet = &Panel("NotNet");
+    gm->NotNetUI = notNet;
+
+    opening = &title->AddBehaviour<OPAnime>();
+    for (int i = 0; i < 3; ++i)
+      opening->animeObj.push_back(&Panel("Op" + std::to_string(i), title));
+    opening->titleObj = &Panel("TitlePicture", title);
+    opening->skipButton = &Panel("Skip", title);
+    opening->clearObj = &Panel("CompletedPicture", title);
+    gm->oPAnime = opening;
+  }
+
   SceneObject& Popup(SceneObject& panel, const std::string& name) {
     auto& obj = scene.CreateObject(name, &panel);
     obj.AddBehaviour<UiRect>();

@@ -1,0 +1,78 @@
+#include "screens/StageSelect.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "audio/SoundManager.hpp"
+#include "core/GM.hpp"
+#include "engine/Scene.hpp"
+#include "save/SaveData.hpp"
+
+namespace hk {
+
+namespace {
+
+// A record from an older or other build may hold fewer flags than there are stages: a
+// missing one reads as not cleared.
+bool Cleared(const SaveData& save, int stage) {
+  return stage >= 0 && stage < static_cast<int>(save.stageClear.size()) && save.stageClear[stage];
+}
+
+}  // namespace
+
+int StageSelect::StageCount() {
+  const Ref<GM> gm = GM::Instance();
+  return static_cast<int>(gm->stageSet->stages.size());
+}
+
+void StageSelect::OnStart() {
+  const int count = StageCount();
+  const SaveData& save = SaveData::Instance();
+  for (int i = 0; i < count; ++i) {
+    const Ref<SceneObject> made = button.Instantiate(GetScene(), Object().Position(), 0);
+    made->SetParent(parent.Get(), false);
+    // Numbered, so that scripts and logs can tell the buttons apart.
+    made->SetName(made->Name() + std::to_string(i + 1));
+    const Ref<ScreenButton> pushButton(made->GetBehaviour<ScreenButton>());
+    const Ref<StageSelect> self(this);
+    pushButton->AddListener([self, i] {
+      if (self) self->SelectNumber(i);
+    });
+    if (made->Children().empty() || !made->Children().front()->GetBehaviour<UiText>())
+      GetScene().LogError(DebugName() + ": the stage button's first child has no UiText");
+    else
+      made->Children().front()->GetBehaviour<UiText>()->text = std::to_string(i + 1);
+    stageButtons.push_back(pushButton);
+    pushButton->interactable = i == 0 || Cleared(save, i - 1);
+  }
+}
+
+void StageSelect::StageClear(int num) {
+  if (num < 0) return;
+  SaveData& save = SaveData::Instance();
+  // Grown first, keeping every flag it has, so a short record loses no clear.
+  const size_t needed =
+      std::max(static_cast<size_t>(std::max(StageCount(), 0)), static_cast<size_t>(num) + 1);
+  if (save.stageClear.size() < needed) save.stageClear.resize(needed, false);
+  save.stageClear[num] = true;
+  if (num + 1 < static_cast<int>(stageButtons.size()) && stageButtons[num + 1])
+    stageButtons[num + 1]->interactable = true;
+  save.Save();
+}
+
+void StageSelect::SelectNumber(int num) {
+  GM::Instance()->StageButtonSelect(num);
+  UIClose();
+}
+
+void StageSelect::UIClose() {
+  SoundManager::Instance()->PlaySe("Enter");
+  Object().SetActive(false);
+}
+
+void StageSelect::StageUIOpen() {
+  Object().SetActive(true);
+  SoundManager::Instance()->PlaySe("Enter");
+}
+
+}  // namespace hk

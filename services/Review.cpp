@@ -1,0 +1,18 @@
+#include "services/Review.hpp"
+
+#include "audio/SoundManager.hpp"
+#include "engine/Scene.hpp"
+
+namespace hk {
+
+void Review::UISHow() {
+  Object().SetActive(true);
+  GetScene().Events().Emit("review");
+}
+
+void Review::UIHide() {
+  Object().SetActive(false);
+  SoundManager::Instance()->PlaySe("Enter");
+}
+
+}  // namespace hk
