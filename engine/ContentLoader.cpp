@@ -445,6 +445,10 @@ class ContentFileParser : public FieldReader {
       if (Setter s = ParseField(*f, value, *this)) setters.emplace_back(f, std::move(s));
     }
     for (const FieldInfo* f : all) {
+      if (f->required && (!json.contains(f->name) || json.at(f->name).is_null())) {
+        path_.Error("missing \"" + f->name + "\": " + cls.name + " cannot work without it");
+        continue;
+      }
       if (f->length >= 0 && !json.contains(f->name) && DefaultLength(cls, *f) != f->length) {
         path_.Error("missing \"" + f->name + "\": " + cls.name + " needs it with exactly " +
                     std::to_string(f->length) + " entries");

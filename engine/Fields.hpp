@@ -91,8 +91,9 @@ struct ValueCodec {
 
 struct FieldInfo {
   std::string name;
-  std::string heading;  // the editor heading shown above this field, if any
-  int length = -1;      // a list that must have exactly this many entries
+  std::string heading;    // the editor heading shown above this field, if any
+  int length = -1;        // a list that must have exactly this many entries
+  bool required = false;  // must be written, and not as null: the class cannot work without it
   const ValueCodec* codec = nullptr;
   std::shared_ptr<const ValueCodec> ownCodec;  // for codecs made for this field alone
   // The field inside its owner (a SceneBehaviour* for behaviours, the record for records).
@@ -113,7 +114,8 @@ struct RecordInfo {
   const FieldInfo* FindField(std::string_view field) const;
 };
 
-// Gathers fields in declaration order; Heading applies to the next field, Length to the last.
+// Gathers fields in declaration order; Heading applies to the next field, Length and Required
+// to the last.
 // Derived supplies `static Owner* Cast(void* owner)`.
 template <class Owner, class Derived>
 class FieldListBuilder {
@@ -131,6 +133,10 @@ class FieldListBuilder {
   Derived& Enum(std::string name, E C::*member, std::vector<std::pair<std::string, E>> values);
   Derived& Length(int n) {
     if (!fields_.empty()) fields_.back().length = n;
+    return self();
+  }
+  Derived& Required() {
+    if (!fields_.empty()) fields_.back().required = true;
     return self();
   }
 

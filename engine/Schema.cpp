@@ -40,6 +40,7 @@ Json FieldJson(const FieldInfo& f, void* owner) {
   if (owner) f.codec->write(f.address(owner), j["default"]);
   if (!f.heading.empty()) j["heading"] = f.heading;
   if (f.length >= 0) j["length"] = f.length;
+  if (f.required) j["required"] = true;
   return j;
 }
 
@@ -128,6 +129,7 @@ std::string SchemaMarkdown() {
     for (const Json& f : fields) {
       std::string type = f["type"].get<std::string>();
       if (f.contains("length")) type += " (exactly " + std::to_string(f["length"].get<int>()) + ")";
+      if (f.contains("required")) type += " (required)";
       md += "| `" + f["name"].get<std::string>() + "` | " + Cell(type) + " | " +
             (f.contains("default") ? "`" + Cell(f["default"].dump()) + "`" : "") + " | " +
             (f.contains("heading") ? Cell(f["heading"].get<std::string>()) : "") + " |\n";

@@ -22,8 +22,11 @@ class OPAnime : public SceneBehaviour {
     c.Doc("The opening animation before the title")
         .Field("animeObj", &OPAnime::animeObj)
         .Field("titleObj", &OPAnime::titleObj)
+        .Required()
         .Field("skipButton", &OPAnime::skipButton)
+        .Required()
         .Field("clearObj", &OPAnime::clearObj)
+        .Required()
         .Method("AnimeInit", &OPAnime::AnimeInit)
         .Method("Skip", &OPAnime::Skip);
   }

@@ -19,7 +19,9 @@ class StageSelect : public SceneBehaviour {
   static void Describe(ClassBuilder<StageSelect>& c) {
     c.Doc("The stage-select grid; records cleared stages")
         .Field("parent", &StageSelect::parent)
+        .Required()
         .Field("button", &StageSelect::button)
+        .Required()
         .Method("SelectNumber", &StageSelect::SelectNumber)
         .Method("UIClose", &StageSelect::UIClose)
         .Method("StageUIOpen", &StageSelect::StageUIOpen);

@@ -17,7 +17,8 @@ class StageSet : public SceneBehaviour {
  public:
   static void Describe(ClassBuilder<StageSet>& c) {
     c.Doc("The stage catalogue and the one live stage made from it")
-        .Field("stages", &StageSet::stages);
+        .Field("stages", &StageSet::stages)
+        .Required();
   }
 
   std::vector<ObjectTemplate> stages;  // in play order

@@ -16,7 +16,8 @@ class Hint : public SceneBehaviour {
     c.Doc("Offers the hint button per stage and shows the stage's hint marks")
         .Heading("----- ヒントを表示しないステージ -----")
         .Field("noHint", &Hint::noHint)
-        .Field("hintButton", &Hint::hintButton);
+        .Field("hintButton", &Hint::hintButton)
+        .Required();
   }
 
   std::vector<int> noHint;  // stage numbers (from 0) without the hint button

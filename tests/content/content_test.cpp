@@ -72,6 +72,17 @@ class Probe : public SceneBehaviour {
   void Count(int n) { pokes += n; }
 };
 
+// A class that cannot work without its target.
+class Needy : public SceneBehaviour {
+  HK_BEHAVIOUR(Needy, SceneBehaviour)
+
+ public:
+  static void Describe(ClassBuilder<Needy>& c) {
+    c.Doc("test").Field("target", &Needy::target).Required();
+  }
+  Ref<SceneObject> target;
+};
+
 namespace fs = std::filesystem;
 
 class ContentTest : public ::testing::Test {
@@ -79,6 +90,7 @@ class ContentTest : public ::testing::Test {
   void SetUp() override {
     RegisterEngineClasses();
     ClassDB::Instance().Register<Probe>();
+    ClassDB::Instance().Register<Needy>();
     root_ = fs::temp_directory_path() /
             (std::string("hk_content_") +
              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
@@ -162,6 +174,11 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
        "/button/onClick/0", "a click binding carries an int or a string, not both"},
       {R"({"name": "A", "behaviours": [{"type": "Probe", "pair": [1, 2, 3]}]})",
        "/behaviours/0/pair", "needs exactly 2 entries, has 3"},
+      {R"({"name": "A", "behaviours": [{"type": "Needy"}]})", "/behaviours/0",
+       "missing \"target\": Needy cannot work without it"},
+      {R"({"name": "A", "behaviours": [{"type": "Needy", "target": null}]})", "/behaviours/0",
+       "missing \"target\""},
+      {R"({"name": "A", "behaviours": [{"type": "Needy", "target": {"ref": "."}}]})", "", ""},
       {R"({"name": "A", "behaviours": [{"type": "Probe", "rows": [{"item": "x", "cnt": 2}]}]})",
        "/behaviours/0/rows/0/cnt", "unknown field of Row"},
       {R"({"name": "A", "behaviours": [{"type": "Probe", "spawn": "nowhere.json"}]})",
