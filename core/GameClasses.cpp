@@ -4,6 +4,7 @@
 #include "core/GM.hpp"
 #include "engine/ClassInfo.hpp"
 #include "screens/ClearUI.hpp"
+#include "screens/Logo.hpp"
 #include "screens/MissUI.hpp"
 #include "screens/OPAnime.hpp"
 #include "screens/SpriteManager.hpp"
@@ -59,6 +60,7 @@ void RegisterGameClasses() {
   db.Register<ClearUI>();
   db.Register<MissUI>();
   db.Register<OPAnime>();
+  db.Register<Logo>();
   // services
   db.Register<AdMod>();
   db.Register<NetCheck>();
