@@ -527,6 +527,7 @@ void RegisterEngineClasses() {
   db.Register<UiText>();
   db.Register<WorldText>();
   db.Register<ScreenButton>();
+  db.Register<UiGridLayout>();
   db.Register<AnimationPlayer>();
   db.Register<AudioChannel>();
 }

@@ -718,6 +718,7 @@ const std::vector<ComponentKeyName>& ComponentKeys() {
       {"rect", "UiRect"},         {"image", "UiImage"},
       {"text", "UiText"},         {"worldText", "WorldText"},
       {"button", "ScreenButton"}, {"animator", "AnimationPlayer"},
+      {"grid", "UiGridLayout"},
   };
   return keys;
 }

@@ -116,6 +116,23 @@ void ScreenButton::OnAttached() {
   GetScene().Ui().Register(*this);
 }
 
+void UiGridLayout::Apply() {
+  const int cols = std::max(columns, 1);
+  // Rows go down the screen, which is +y on a pixel canvas.
+  const UiCanvas* canvas = Object().GetBehaviourInParent<UiCanvas>();
+  const float down = canvas && canvas->mode == UiCanvas::Mode::ScreenPixels ? 1.0f : -1.0f;
+  const float stepX = cellSize.x + spacing.x, stepY = cellSize.y + spacing.y;
+  int k = 0;
+  for (SceneObject* child : Object().Children()) {
+    if (!child->IsAlive() || !child->ActiveSelf()) continue;
+    const int col = k % cols, row = k / cols;
+    const Vec3 p = child->LocalPosition();
+    child->SetLocalPosition({(static_cast<float>(col) - static_cast<float>(cols - 1) / 2) * stepX,
+                             down * static_cast<float>(row) * stepY, p.z});
+    ++k;
+  }
+}
+
 void ScreenButton::Click() {
   if (!CanClick()) return;
   // A listener may change the list or destroy the button; the click still reaches everyone
@@ -194,6 +211,7 @@ void UiSystem::Visit(SceneObject& obj, const Affine2& parentWorld, int group, Co
 
   const auto& behaviours = obj.Behaviours();
   const UiRect* rect = nullptr;
+  const ScreenButton* button = nullptr;
   bool hasUi = false;
   for (const auto& b : behaviours) {
     if (!b->IsAlive()) continue;
@@ -212,9 +230,12 @@ void UiSystem::Visit(SceneObject& obj, const Affine2& parentWorld, int group, Co
       case Kind::Rect:
         if (!rect) rect = static_cast<const UiRect*>(b.get());
         break;
+      case Kind::Button:
+        if (!button) button = static_cast<const ScreenButton*>(b.get());
+        hasUi = true;
+        break;
       case Kind::Image:
       case Kind::Text:
-      case Kind::Button:
         hasUi = true;
         break;
       default:
@@ -294,6 +315,11 @@ void UiSystem::Visit(SceneObject& obj, const Affine2& parentWorld, int group, Co
                 {nullptr, {item.corners[0], item.corners[1], item.corners[2], item.corners[3]}});
           if (out.wantDraw) {
             item.color = image.color;
+            if (button && !button->interactable) {
+              const Color& d = button->disabledColor;
+              item.color = {item.color.r * d.r, item.color.g * d.g, item.color.b * d.b,
+                            item.color.a * d.a};
+            }
             item.sprite = image.sprite.Shared();
             emit(std::move(item), 0);
           }

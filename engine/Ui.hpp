@@ -141,10 +141,14 @@ class ScreenButton : public SceneBehaviour {
          "path} (default: this object), \"int\": n or \"string\": s}] calls that method on "
          "every behaviour of the target that offers it")
         .Field("interactable", &ScreenButton::interactable)
+        .Field("disabledColor", &ScreenButton::disabledColor)
         .Method("Click", &ScreenButton::Click);
   }
 
   bool interactable = true;
+  // Multiplies the colour of the image on the button's object while it is not interactable,
+  // so a locked button looks locked.
+  Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
   std::vector<std::function<void()>> onClick;
 
   void AddListener(std::function<void()> listener) { onClick.push_back(std::move(listener)); }
@@ -155,6 +159,30 @@ class ScreenButton : public SceneBehaviour {
 
  protected:
   void OnAttached() override;
+};
+
+// Places the active children of its object in a grid, in child order: left to right, then
+// row after row downwards, the columns centred on the object. Applied each frame, so that
+// children made at run time (stage buttons) find their cells.
+class UiGridLayout : public SceneBehaviour {
+  HK_BEHAVIOUR(UiGridLayout, SceneBehaviour)
+
+ public:
+  static void Describe(ClassBuilder<UiGridLayout>& c) {
+    c.Doc("Places its active children in rows and columns")
+        .Field("cellSize", &UiGridLayout::cellSize)
+        .Field("spacing", &UiGridLayout::spacing)
+        .Field("columns", &UiGridLayout::columns);
+  }
+  // In the canvas's units.
+  Vec2 cellSize{1, 1};
+  Vec2 spacing{0, 0};
+  int columns = 3;  // less than 1 counts as 1
+
+  void Apply();
+
+ protected:
+  void OnUpdate() override { Apply(); }
 };
 
 class UiSystem {

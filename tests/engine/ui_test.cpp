@@ -262,6 +262,45 @@ TEST_F(UiTest, DrawOrderIsSortOrderThenSceneOrderAndCanvasesOnTop) {
   EXPECT_EQ(reds, (std::vector<float>{0.1f, 0.15f, 0.2f, 0.3f, 0.5f, 0.6f, 0.7f, 0.8f}));
 }
 
+TEST_F(UiTest, GridPlacesActiveChildrenInRowsAndALockedButtonLooksLocked) {
+  SceneObject& grid = scene.CreateObject("Grid", &canvas->Object());
+  auto& layout = grid.AddBehaviour<UiGridLayout>();
+  layout.cellSize = {1, 2};
+  layout.spacing = {0.5f, 0.5f};
+  layout.columns = 3;
+  std::vector<SceneObject*> cells;
+  for (int i = 0; i < 5; ++i) {
+    SceneObject& cell = scene.CreateObject("Cell" + std::to_string(i), &grid);
+    cell.SetLocalPosition({9, 9, 0.25f});
+    cells.push_back(&cell);
+  }
+  cells[1]->SetActive(false);  // an inactive child takes no cell
+  auto& image = cells[0]->AddBehaviour<UiImage>();
+  image.color = {1, 0.5f, 1, 1};
+  cells[0]->AddBehaviour<UiRect>();
+  auto& button = cells[0]->AddBehaviour<ScreenButton>();
+  button.interactable = false;
+  button.disabledColor = {0.5f, 0.5f, 0.5f, 0.5f};
+  scene.RunFrame(kDt);
+  const std::vector<Vec3> want = {
+      {-1.5f, 0, 0.25f}, {9, 9, 0.25f}, {0, 0, 0.25f}, {1.5f, 0, 0.25f}, {-1.5f, -2.5f, 0.25f}};
+  for (int i = 0; i < 5; ++i) {
+    SCOPED_TRACE(i);
+    const Vec3 p = cells[i]->LocalPosition();
+    EXPECT_FLOAT_EQ(p.x, want[i].x);
+    EXPECT_FLOAT_EQ(p.y, want[i].y);
+    EXPECT_FLOAT_EQ(p.z, want[i].z);
+  }
+  ASSERT_EQ(scene.LastDrawList().items.size(), 1u);
+  const Color c = scene.LastDrawList().items[0].color;
+  EXPECT_FLOAT_EQ(c.r, 0.5f);
+  EXPECT_FLOAT_EQ(c.g, 0.25f);
+  EXPECT_FLOAT_EQ(c.a, 0.5f);
+  button.interactable = true;
+  scene.RunFrame(kDt);
+  EXPECT_FLOAT_EQ(scene.LastDrawList().items[0].color.g, 0.5f);
+}
+
 TEST_F(UiTest, WorldCanvasFollowsTheCameraAndScalesItsText) {
   SceneObject& label = scene.CreateObject("Label", &canvas->Object());
   label.SetLocalPosition({0, 1, 0});
