@@ -167,7 +167,7 @@ Routine GM::CompCol() {
   StageInit();
   co_await WaitSeconds(kCompletion);
   CompObj->SetActive(false);
-  logo->SetActive(true);
+  if (logo) logo->SetActive(true);
   Ui().TitleShow();
   oPAnime->AnimeInit(1);
   co_await WaitSeconds(kBackToMusic);

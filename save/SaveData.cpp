@@ -38,6 +38,10 @@ SaveDataHost SaveDataHost::FromPlatform(Platform& platform) {
 
 SaveDataHost SaveDataHost::FromPlatform(Platform& platform, EventLog& events) {
   SaveDataHost host = FromPlatform(platform);
+  host.logError = [&platform, &events](std::string_view line) {
+    platform.LogError(line);
+    events.Emit("log", {{"msg", line}});
+  };
   host.saved = [&events, dir = host.dataDirectory](const std::filesystem::path& file) {
     events.Emit("save", {{"file", file.lexically_relative(dir).generic_string()}});
   };

@@ -29,8 +29,9 @@ struct SaveDataHost {
 
   // The platform's persistent data directory, problems to its error log.
   static SaveDataHost FromPlatform(Platform& platform);
-  // The same, and each save logged as {"ev":"save","file":...}, the file named relative to
-  // the data directory so that logs do not depend on where it is.
+  // The same, with problems also in the event log and each save logged as
+  // {"ev":"save","file":...}, the file named relative to the data directory so that logs do
+  // not depend on where it is.
   static SaveDataHost FromPlatform(Platform& platform, EventLog& events);
 };
 

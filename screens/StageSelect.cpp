@@ -34,6 +34,12 @@ void StageSelect::OnStart() {
     // Numbered, so that scripts and logs can tell the buttons apart.
     made->SetName(made->Name() + std::to_string(i + 1));
     const Ref<ScreenButton> pushButton(made->GetBehaviour<ScreenButton>());
+    if (!pushButton) {
+      // Kept in its place, so that button n still stands for stage n.
+      GetScene().LogError(DebugName() + ": the stage button template has no ScreenButton");
+      stageButtons.push_back(pushButton);
+      continue;
+    }
     const Ref<StageSelect> self(this);
     pushButton->AddListener([self, i] {
       if (self) self->SelectNumber(i);

@@ -5,7 +5,8 @@
 namespace hk {
 
 void UIManager::Set(const Ref<SceneObject>& panel, bool on, bool cue) {
-  panel->SetActive(on);
+  // Only the album is optional; the content validator insists on the others.
+  if (panel) panel->SetActive(on);
   if (cue) SoundManager::Instance()->PlaySe("Enter");
 }
 
