@@ -41,6 +41,7 @@
 #include "stage/Hint.hpp"
 #include "stage/Inventory.hpp"
 #include "stage/Item.hpp"
+#include "tests/save/SaveTestSupport.hpp"
 
 namespace hk::test {
 
@@ -52,26 +53,6 @@ inline std::shared_ptr<const SoundClip> Clip(std::string name, double seconds) {
   clip->duration = seconds;
   return clip;
 }
-
-// A fresh folder for one scene's save file, removed with it.
-class DataDir {
- public:
-  DataDir() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "hk-scene-XXXXXX").string();
-    if (!mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = tmpl;
-  }
-  ~DataDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  DataDir(const DataDir&) = delete;
-  DataDir& operator=(const DataDir&) = delete;
-  const std::filesystem::path& Path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // Sound folders served from memory.
 class ClipPlatform : public HeadlessPlatform {
@@ -107,7 +88,7 @@ inline std::shared_ptr<const AnimationClip> ClipWithEvents(
 // catalogue are added with AddStage before the first frame.
 class MainScene {
  public:
-  DataDir data;
+  savetest::TempDir data;  // the save file's folder, removed with the scene
   ClipPlatform platform{data.Path()};
   Scene scene{platform};
   std::vector<std::string> log;
