@@ -3,11 +3,8 @@
 // that drive the pointer frame by frame.
 #include <nlohmann/json.hpp>
 
-#include <functional>
-
-#include <stdlib.h>
-
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
