@@ -7,8 +7,8 @@
 #include "app/Options.hpp"
 #include "app/Runner.hpp"
 #include "core/GameClasses.hpp"
-#include "engine/Content.hpp"
-#include "engine/Schema.hpp"
+#include "engine/content/Content.hpp"
+#include "engine/content/Schema.hpp"
 
 namespace hk::app {
 

@@ -5,13 +5,13 @@
 #include <optional>
 
 #include "core/GameClasses.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Content.hpp"
-#include "engine/Physics.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Ui.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
-#include "engine/headless/Script.hpp"
+#include "engine/view/Camera.hpp"
+#include "engine/content/Content.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/view/Ui.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
+#include "app/Script.hpp"
 #include "save/SaveData.hpp"
 
 namespace hk::app {
@@ -203,7 +203,7 @@ class ScriptRun {
       const auto c = rect->ScreenCorners();
       return Vec2{(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
     }
-    Camera* cam = scene_.MainCamera();
+    Camera* cam = Camera::Main(scene_);
     if (!cam) {
       Fail(error, "no camera shows \"" + name + "\"");
       return std::nullopt;

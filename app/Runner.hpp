@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "engine/EventLog.hpp"
-#include "engine/Platform.hpp"
+#include "engine/base/EventLog.hpp"
+#include "engine/platform/Platform.hpp"
 
 namespace hk::app {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Commands.hpp"
-#include "engine/EventLog.hpp"
+#include "engine/base/EventLog.hpp"
 #include "save/SaveData.hpp"
 #include "save/SaveFile.hpp"
 #include "save/StringEncryptor.hpp"

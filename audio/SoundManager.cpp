@@ -1,7 +1,7 @@
 #include "audio/SoundManager.hpp"
 
-#include "engine/Platform.hpp"
-#include "engine/Scene.hpp"
+#include "engine/platform/Platform.hpp"
+#include "engine/scene/Scene.hpp"
 
 namespace hk {
 

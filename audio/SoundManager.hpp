@@ -11,10 +11,10 @@
 
 #include "audio/SoundVolume.hpp"
 #include "core/SceneSingleton.hpp"
-#include "engine/Audio.hpp"
-#include "engine/Routine.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Ui.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/scene/Routine.hpp"
+#include "engine/view/Sprite.hpp"
+#include "engine/view/Ui.hpp"
 
 namespace hk {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "engine/Fields.hpp"
+#include "engine/reflect/Fields.hpp"
 
 namespace hk {
 

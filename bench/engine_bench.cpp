@@ -2,13 +2,13 @@
 
 #include <memory>
 
-#include "engine/Animation.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Physics.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Tween.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/anim/Animation.hpp"
+#include "engine/view/Camera.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/view/Sprite.hpp"
+#include "engine/anim/Tween.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "core/GM.hpp"
 
 #include "audio/SoundManager.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Physics.hpp"
-#include "engine/Scene.hpp"
+#include "engine/view/Camera.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/scene/Scene.hpp"
 #include "save/SaveData.hpp"
 #include "screens/UIManager.hpp"
 #include "services/AdMod.hpp"
@@ -64,7 +64,7 @@ void GM::DebugKeys(const PointerState& pointer) {
 
 void GM::Drag(const PointerState& pointer) {
   if (pointer.held && haveObj) {
-    if (const Camera* cam = GetScene().MainCamera())
+    if (const Camera* cam = Camera::Main(GetScene()))
       haveObj->SetPosition(
           cam->ScreenToWorldPoint({pointer.position.x, pointer.position.y, kDragDepth}));
   }
@@ -116,10 +116,10 @@ std::optional<bool> GM::OfferToGimmick() {
 
 void GM::Press(const PointerState& pointer) {
   if (tapEffect) tapEffect->GetObject({pointer.position.x, pointer.position.y, 0}, 0);
-  const Camera* cam = GetScene().MainCamera();
+  const Camera* cam = Camera::Main(GetScene());
   if (!cam) return;
   const RayHit hit =
-      GetScene().Physics().GetRayIntersection(cam->ScreenPointToRay(pointer.position));
+      Physics2D::Of(GetScene()).GetRayIntersection(cam->ScreenPointToRay(pointer.position));
   if (!hit) return;
   Dispatch(*hit.object);
 }

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "core/SceneSingleton.hpp"
-#include "engine/Input.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Routine.hpp"
-#include "engine/SceneObject.hpp"
+#include "engine/platform/Input.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/Routine.hpp"
+#include "engine/scene/SceneObject.hpp"
 #include "screens/ClearUI.hpp"
 #include "screens/MissUI.hpp"
 #include "screens/OPAnime.hpp"

@@ -2,7 +2,7 @@
 // completion, and the pacing of the review prompt and the interstitial.
 #include "audio/SoundManager.hpp"
 #include "core/GM.hpp"
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 #include "save/SaveData.hpp"
 #include "screens/UIManager.hpp"
 #include "services/AdMod.hpp"

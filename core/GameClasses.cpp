@@ -2,7 +2,7 @@
 
 #include "audio/SoundManager.hpp"
 #include "core/GM.hpp"
-#include "engine/ClassInfo.hpp"
+#include "engine/reflect/ClassInfo.hpp"
 #include "screens/ClearUI.hpp"
 #include "screens/Logo.hpp"
 #include "screens/MissUI.hpp"

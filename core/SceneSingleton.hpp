@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/ClassInfo.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Scene.hpp"
-#include "engine/SceneBehaviour.hpp"
-#include "engine/SceneObject.hpp"
+#include "engine/reflect/ClassInfo.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
+#include "engine/scene/SceneObject.hpp"
 
 namespace hk {
 

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "core/GameClasses.hpp"
-#include "engine/Content.hpp"
-#include "engine/Scene.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/content/Content.hpp"
+#include "engine/scene/Scene.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
 

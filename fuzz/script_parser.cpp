@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/headless/Script.hpp"
+#include "app/Script.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<hk::ScriptStep> steps;

@@ -5,7 +5,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "engine/Random.hpp"
+#include "engine/base/Random.hpp"
 
 namespace hk {
 

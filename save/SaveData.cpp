@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <nlohmann/json.hpp>
 
-#include "engine/EventLog.hpp"
-#include "engine/Platform.hpp"
+#include "engine/base/EventLog.hpp"
+#include "engine/platform/Platform.hpp"
 #include "save/Base64.hpp"
 #include "save/GrowableStream.hpp"
 #include "save/Nrbf.hpp"

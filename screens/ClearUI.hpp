@@ -1,12 +1,12 @@
 #pragma once
 #include <vector>
 
-#include "engine/ClassInfo.hpp"
-#include "engine/Ref.hpp"
-#include "engine/Routine.hpp"
-#include "engine/SceneBehaviour.hpp"
-#include "engine/SceneObject.hpp"
-#include "engine/Ui.hpp"
+#include "engine/reflect/ClassInfo.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/Routine.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
+#include "engine/scene/SceneObject.hpp"
+#include "engine/view/Ui.hpp"
 
 namespace hk {
 

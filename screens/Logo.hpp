@@ -1,7 +1,7 @@
 #pragma once
-#include "engine/ClassInfo.hpp"
-#include "engine/SceneBehaviour.hpp"
-#include "engine/SceneObject.hpp"
+#include "engine/reflect/ClassInfo.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
+#include "engine/scene/SceneObject.hpp"
 
 namespace hk {
 

@@ -1,6 +1,6 @@
 #include "screens/OPAnime.hpp"
 
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 #include "save/SaveData.hpp"
 
 namespace hk {

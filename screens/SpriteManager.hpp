@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "core/SceneSingleton.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/view/Sprite.hpp"
 
 namespace hk {
 

@@ -5,7 +5,7 @@
 
 #include "audio/SoundManager.hpp"
 #include "core/GM.hpp"
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 #include "save/SaveData.hpp"
 
 namespace hk {

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "core/GM.hpp"
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 
 namespace hk {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "core/SceneSingleton.hpp"
-#include "engine/Ref.hpp"
-#include "engine/SceneObject.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/SceneObject.hpp"
 
 namespace hk {
 

@@ -1,8 +1,8 @@
 #include "services/AdMod.hpp"
 
 #include "core/GM.hpp"
-#include "engine/Platform.hpp"
-#include "engine/Scene.hpp"
+#include "engine/platform/Platform.hpp"
+#include "engine/scene/Scene.hpp"
 
 namespace hk {
 

@@ -1,7 +1,7 @@
 #include "services/Review.hpp"
 
 #include "audio/SoundManager.hpp"
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 
 namespace hk {
 

@@ -1,8 +1,8 @@
 #pragma once
 #include <string>
 
-#include "engine/ClassInfo.hpp"
-#include "engine/SceneBehaviour.hpp"
+#include "engine/reflect/ClassInfo.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
 
 namespace hk {
 

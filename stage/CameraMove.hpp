@@ -1,8 +1,8 @@
 #pragma once
-#include "engine/ClassInfo.hpp"
-#include "engine/Ref.hpp"
-#include "engine/SceneBehaviour.hpp"
-#include "engine/Tween.hpp"
+#include "engine/reflect/ClassInfo.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
+#include "engine/anim/Tween.hpp"
 #include "stage/Tut.hpp"
 
 namespace hk {

@@ -2,7 +2,7 @@
 
 #include "audio/SoundManager.hpp"
 #include "core/GM.hpp"
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 #include "stage/Hint.hpp"
 #include "stage/Inventory.hpp"
 #include "stage/Item.hpp"

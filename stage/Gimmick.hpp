@@ -2,11 +2,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animation.hpp"
-#include "engine/Physics.hpp"
-#include "engine/Ref.hpp"
-#include "engine/SceneBehaviour.hpp"
-#include "engine/SceneObject.hpp"
+#include "engine/anim/Animation.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
+#include "engine/scene/SceneObject.hpp"
 #include "stage/Tut.hpp"
 
 namespace hk {

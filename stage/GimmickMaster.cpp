@@ -1,7 +1,7 @@
 #include "stage/GimmickMaster.hpp"
 
 #include "core/GM.hpp"
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 #include "stage/MessageSequence.hpp"
 
 namespace hk {

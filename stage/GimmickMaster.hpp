@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animation.hpp"
-#include "engine/Ref.hpp"
-#include "engine/SceneBehaviour.hpp"
-#include "engine/SceneObject.hpp"
+#include "engine/anim/Animation.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
+#include "engine/scene/SceneObject.hpp"
 
 namespace hk {
 

@@ -1,7 +1,7 @@
 #include "stage/Hint.hpp"
 
 #include "core/GM.hpp"
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 #include "stage/HintObj.hpp"
 
 namespace hk {

@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "engine/Ref.hpp"
-#include "engine/SceneBehaviour.hpp"
-#include "engine/SceneObject.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
+#include "engine/scene/SceneObject.hpp"
 
 namespace hk {
 

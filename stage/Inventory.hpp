@@ -1,10 +1,10 @@
 #pragma once
 #include <vector>
 
-#include "engine/Ref.hpp"
-#include "engine/SceneBehaviour.hpp"
-#include "engine/SceneObject.hpp"
-#include "engine/Ui.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
+#include "engine/scene/SceneObject.hpp"
+#include "engine/view/Ui.hpp"
 
 namespace hk {
 

@@ -1,8 +1,8 @@
 #include "stage/Item.hpp"
 
-#include "engine/Animation.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Tween.hpp"
+#include "engine/anim/Animation.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/anim/Tween.hpp"
 #include "stage/Inventory.hpp"
 #include "stage/Tut.hpp"
 

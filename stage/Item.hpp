@@ -2,10 +2,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Ref.hpp"
-#include "engine/SceneBehaviour.hpp"
-#include "engine/SceneObject.hpp"
-#include "engine/Sprite.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
+#include "engine/scene/SceneObject.hpp"
+#include "engine/view/Sprite.hpp"
 #include "stage/Tut.hpp"
 
 namespace hk {

@@ -4,7 +4,7 @@
 
 #include "audio/SoundManager.hpp"
 #include "core/GM.hpp"
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 
 namespace hk {
 

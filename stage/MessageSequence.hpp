@@ -1,9 +1,9 @@
 #pragma once
 // How a stage ends: the stage's message object grows in, stays a second, and the game moves
 // to the clear or the miss screen. Every stage piece that can end a stage uses these.
-#include "engine/Ref.hpp"
-#include "engine/SceneObject.hpp"
-#include "engine/Tween.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/SceneObject.hpp"
+#include "engine/anim/Tween.hpp"
 
 namespace hk {
 

@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/ClassInfo.hpp"
-#include "engine/SceneBehaviour.hpp"
+#include "engine/reflect/ClassInfo.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
 
 namespace hk {
 

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "engine/Animation.hpp"
-#include "engine/Ref.hpp"
-#include "engine/SceneBehaviour.hpp"
+#include "engine/anim/Animation.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/SceneBehaviour.hpp"
 
 namespace hk {
 

@@ -1,6 +1,6 @@
 #include "stage/UIButton.hpp"
 
-#include "engine/Scene.hpp"
+#include "engine/scene/Scene.hpp"
 #include "stage/Inventory.hpp"
 
 namespace hk {

@@ -3,6 +3,6 @@
 # <experimental/coroutine>: every engine source must build there too.
 set -euo pipefail
 src=$1
-ls "$src"/engine/*.cpp | xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} \
+ls "$src"/engine/*/*.cpp | xargs -P "$(nproc 2>/dev/null || echo 2)" -I{} \
   clang++ -std=c++20 -stdlib=libc++ -Wall -Wextra -Werror -fsyntax-only \
   -I"$src" -isystem /usr/include/stb {}

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animation.hpp"
-#include "engine/Content.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Ui.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/anim/Animation.hpp"
+#include "engine/content/Content.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/view/Ui.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace hk {
 namespace {

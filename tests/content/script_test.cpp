@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "app/Runner.hpp"
-#include "engine/ClassInfo.hpp"
-#include "engine/Scene.hpp"
-#include "engine/headless/Script.hpp"
+#include "engine/reflect/ClassInfo.hpp"
+#include "engine/scene/Scene.hpp"
+#include "app/Script.hpp"
 
 namespace hk {
 namespace {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GameClasses.hpp"
-#include "engine/Content.hpp"
+#include "engine/content/Content.hpp"
 #include "stage/GimmickMaster.hpp"
 #include "tests/core/MainScene.hpp"
 

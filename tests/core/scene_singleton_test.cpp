@@ -2,7 +2,7 @@
 // sound manager set up once however many of them start.
 #include <gtest/gtest.h>
 
-#include "engine/Template.hpp"
+#include "engine/scene/Template.hpp"
 #include "tests/core/MainScene.hpp"
 
 namespace hk::test {

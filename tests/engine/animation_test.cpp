@@ -1,5 +1,5 @@
-#include "engine/Animation.hpp"
-#include "engine/Ui.hpp"
+#include "engine/anim/Animation.hpp"
+#include "engine/view/Ui.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Scene.hpp"
-#include "engine/SceneObject.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/SceneObject.hpp"
+#include "engine/view/Sprite.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
 
@@ -354,7 +354,7 @@ TEST(AnimationPlayer, AnEventMayStopTheRestOfTheFramesEvents) {
     }
     if (c.name.starts_with("destroy")) {
       w.Run(1);
-      EXPECT_EQ(w.scene.Animation().PlayerCount(), 0u) << "dead players are dropped";
+      EXPECT_EQ(hk::AnimationSystem::Of(w.scene).PlayerCount(), 0u) << "dead players are dropped";
     }
   }
 }

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.hpp"
-#include "engine/Scene.hpp"
-#include "engine/SoundFile.hpp"
-#include "engine/headless/HeadlessMixer.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/audio/SoundFile.hpp"
+#include "platform/headless/HeadlessMixer.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
 

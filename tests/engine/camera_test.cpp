@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "engine/Camera.hpp"
-#include "engine/Scene.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/view/Camera.hpp"
+#include "engine/scene/Scene.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
 
@@ -38,7 +38,7 @@ TEST(Camera, ScreenAndWorldMeetAtADepth) {
     const hk::Ray ray = cam.ScreenPointToRay({c.screenPoint.x, c.screenPoint.y});
     EXPECT_NEAR(ray.origin.x, c.world.x, 1e-4);
     EXPECT_NEAR(ray.origin.y, c.world.y, 1e-4);
-    EXPECT_EQ(scene.MainCamera(), &cam);
+    EXPECT_EQ(hk::Camera::Main(scene), &cam);
   }
 }
 
@@ -47,7 +47,7 @@ TEST(Camera, TheMainCameraIsTheFirstEnabledOne) {
   hk::Scene scene(platform);
   scene.CreateObject("Off").AddBehaviour<hk::Camera>().SetEnabled(false);
   auto& on = scene.CreateObject("On").AddBehaviour<hk::Camera>();
-  EXPECT_EQ(scene.MainCamera(), &on);
+  EXPECT_EQ(hk::Camera::Main(scene), &on);
 
   // A size that is not positive reads as 5, for the mapping as for the drawing.
   on.orthographicSize = 0;

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animation.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Physics.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Tween.hpp"
-#include "engine/Ui.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/anim/Animation.hpp"
+#include "engine/view/Camera.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/anim/Tween.hpp"
+#include "engine/view/Ui.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
 

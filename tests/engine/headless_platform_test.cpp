@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.hpp"
-#include "engine/Camera.hpp"
-#include "engine/Scene.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/view/Camera.hpp"
+#include "engine/scene/Scene.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.hpp"
-#include "engine/Physics.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/view/Camera.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/view/Sprite.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
 
@@ -324,7 +324,7 @@ TEST_F(PhysicsTest, BoxesThatAreNotANumberTouchNothing) {
   Box("NanSize", {1000, 0, 0}, false).GetBehaviour<HitBox>()->size = {NAN, 1};
   Box("NanScale", {1000, 0, 0}, false).SetLocalScale({NAN, 1, 1});
   EXPECT_EQ(Frame(), Lines{});
-  EXPECT_FALSE(scene.Physics().Raycast({1000, 0}));
+  EXPECT_FALSE(hk::Physics2D::Of(scene).Raycast({1000, 0}));
 }
 
 // ----- the pointer pick
@@ -358,9 +358,9 @@ TEST_P(Pick, ReturnsTheBoxDrawnOnTop) {
   if (c.disabled == Off::Front) frontBox.SetEnabled(false);
   scene.RunFrame(0.025);
 
-  const hk::RayHit hit = scene.Physics().Raycast(c.point);
+  const hk::RayHit hit = hk::Physics2D::Of(scene).Raycast(c.point);
   const hk::RayHit viaRay =
-      scene.Physics().GetRayIntersection({{c.point.x, c.point.y, -10}, {0, 0, 1}});
+      hk::Physics2D::Of(scene).GetRayIntersection({{c.point.x, c.point.y, -10}, {0, 0, 1}});
   EXPECT_EQ(hit.box, viaRay.box);
   if (!c.expected) {
     EXPECT_FALSE(hit);
@@ -389,11 +389,11 @@ TEST_F(PhysicsTest, PickSkipsInactiveAndDestroyedObjects) {
   SceneObject& a = Box("A", {0, 0, 0}, false);
   SceneObject& b = Box("B", {0, 0, 0}, false);
   scene.RunFrame(0.025);
-  ASSERT_EQ(scene.Physics().Raycast({0, 0}).object, &b);
+  ASSERT_EQ(hk::Physics2D::Of(scene).Raycast({0, 0}).object, &b);
   b.SetActive(false);
-  EXPECT_EQ(scene.Physics().Raycast({0, 0}).object, &a);
+  EXPECT_EQ(hk::Physics2D::Of(scene).Raycast({0, 0}).object, &a);
   scene.DestroyNow(&a);
-  EXPECT_FALSE(scene.Physics().Raycast({0, 0}));
+  EXPECT_FALSE(hk::Physics2D::Of(scene).Raycast({0, 0}));
 }
 
 }  // namespace

@@ -4,10 +4,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/RoutineScheduler.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Template.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/scene/RoutineScheduler.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/scene/Template.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Scene.hpp"
-#include "engine/Tween.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/anim/Tween.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
 
@@ -147,7 +147,7 @@ TEST_F(TweenTest, SequenceKilledFromItsOwnCallbackRunsNothingAfterIt) {
   EXPECT_EQ(journal, (std::vector<std::string>{"done", "after kill"}));
   EXPECT_TRUE(obj.LocalScale() == Vec3(1, 1, 1)) << Str(obj.LocalScale());
   EXPECT_FALSE(seq.IsActive());
-  EXPECT_EQ(scene.Tweens().HeldCount(), 0u);
+  EXPECT_EQ(hk::TweenSystem::Of(scene).HeldCount(), 0u);
   EXPECT_TRUE(platform.errors.empty());
 }
 
@@ -283,7 +283,7 @@ TEST_F(TweenTest, DestroyedTargetStopsTheSequenceQuietly) {
     for (int i = 0; i < 60; ++i) s.RunFrame(kDt);
     EXPECT_FALSE(called);
     EXPECT_FALSE(seq.IsActive());
-    EXPECT_EQ(s.Tweens().HeldCount(), 0u);
+    EXPECT_EQ(hk::TweenSystem::Of(s).HeldCount(), 0u);
     EXPECT_TRUE(p.errors.empty());
   }
 }
@@ -337,12 +337,12 @@ TEST_F(TweenTest, FinishedKilledAndUnplayableSequencesAreLetGo) {
     // i % 3 == 2: never played and the handle goes away
   }
   auto kept = TweenSequence::Create(scene);  // built, not played yet, still held
-  EXPECT_EQ(scene.Tweens().ActiveCount(), 167u + 166u + 1u);
+  EXPECT_EQ(hk::TweenSystem::Of(scene).ActiveCount(), 167u + 166u + 1u);
   Frames(1);
-  EXPECT_EQ(scene.Tweens().HeldCount(), 168u);  // the running ones and `kept`
+  EXPECT_EQ(hk::TweenSystem::Of(scene).HeldCount(), 168u);  // the running ones and `kept`
   Frames(2);
-  EXPECT_EQ(scene.Tweens().HeldCount(), 1u);
-  EXPECT_EQ(scene.Tweens().ActiveCount(), 1u);
+  EXPECT_EQ(hk::TweenSystem::Of(scene).HeldCount(), 1u);
+  EXPECT_EQ(hk::TweenSystem::Of(scene).ActiveCount(), 1u);
   EXPECT_TRUE(kept.IsActive());
 }
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Camera.hpp"
-#include "engine/Scene.hpp"
-#include "engine/Sprite.hpp"
-#include "engine/Ui.hpp"
-#include "engine/headless/HeadlessPlatform.hpp"
-#include "engine/headless/SoftwareRenderer.hpp"
+#include "engine/view/Camera.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/view/Sprite.hpp"
+#include "engine/view/Ui.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
+#include "platform/headless/SoftwareRenderer.hpp"
 
 namespace hk {
 namespace {
@@ -185,7 +185,7 @@ TEST_F(UiTest, TopMostButtonTakesThePress) {
   panel.AddBehaviour<UiImage>().blocksPointer = true;
   Tap(p);
   EXPECT_EQ(back, 0);
-  EXPECT_EQ(scene.Ui().ButtonAt(p), nullptr);
+  EXPECT_EQ(hk::UiSystem::Of(scene).ButtonAt(p), nullptr);
   panel.SetActive(false);
   Tap(p);
   EXPECT_EQ(back, 1);  // Under, now the top-most

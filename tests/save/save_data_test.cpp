@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "engine/headless/HeadlessPlatform.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 #include "save/StringEncryptor.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 

@@ -1,0 +1,48 @@
+#pragma once
+// The headless runner's script: one command per line, `#` starts a comment. Coordinates are
+// screen pixels (top-left origin, y down); names may be quoted ("Main Camera").
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/base/Math.hpp"
+
+namespace hk {
+
+struct ScriptStep {
+  enum class Op {
+    Wait,     // wait S
+    Frames,   // frames N
+    Tap,      // tap X Y
+    Press,    // press X Y
+    Move,     // move X Y
+    Release,  // release X Y
+    Drag,     // drag X1 Y1 X2 Y2 [S]
+    Click,    // click NAME
+    TapObj,   // tapobj NAME
+    DragObj,  // dragobj ITEM TARGET [S]
+    Hold,     // hold secondary|middle S
+    HoldObj,  // holdobj NAME S
+    Offline,  // offline on|off
+    Stage,    // stage N
+    Quit,     // quit
+  };
+  Op op = Op::Wait;
+  int line = 0;
+  double seconds = 0;
+  long long frames = 0;
+  Vec2 a{}, b{};
+  std::string name, target;
+  bool secondary = false;  // hold: secondary, otherwise middle
+  bool on = false;         // offline
+  int number = 0;          // stage
+};
+
+// The default length of a drag when its line gives none.
+constexpr double kDefaultDragSeconds = 0.5;
+
+// Parses a whole script. On a bad line: false, and error says "line N: what is wrong".
+bool ParseScript(std::string_view text, std::vector<ScriptStep>* steps, std::string* error,
+                 int* errorLine = nullptr);
+
+}  // namespace hk

@@ -1,0 +1,396 @@
+#include "engine/audio/SoundFile.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <span>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+namespace hk {
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::span<const uint8_t>;
+
+// Our clips are seconds long; anything this big is not one of them.
+constexpr std::uintmax_t kMaxFileBytes = 256u << 20;
+
+uint16_t U16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+uint32_t U32(const uint8_t* p) {
+  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
+}
+uint64_t U64(const uint8_t* p) {
+  return uint64_t{U32(p)} | uint64_t{U32(p + 4)} << 32;
+}
+
+std::string Num(std::uint64_t v) {
+  return std::to_string(v);
+}
+
+// A chunk id for a message; damaged files have anything there.
+std::string FourCC(const uint8_t* p) {
+  std::string s = "'";
+  for (int i = 0; i < 4; ++i) s += (p[i] >= 0x20 && p[i] < 0x7f) ? static_cast<char>(p[i]) : '?';
+  return s + "'";
+}
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+// The whole file, or the reason it cannot be had.
+std::string ReadWhole(const fs::path& file, std::vector<uint8_t>& out) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(file, ec);
+  if (ec || !fs::exists(st)) return "no such file";
+  if (!fs::is_regular_file(st)) return "not a regular file";
+  const std::uintmax_t size = fs::file_size(file, ec);
+  if (ec) return "cannot read the file size: " + ec.message();
+  if (size > kMaxFileBytes) return "file is too large (" + Num(size) + " bytes)";
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot open the file";
+  out.resize(static_cast<size_t>(size));
+  in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
+  if (static_cast<std::uintmax_t>(in.gcount()) != size) return "could not read the whole file";
+  return {};
+}
+
+// ----- WAV
+
+struct WavFormat {
+  unsigned tag = 0;  // 1 integer PCM, 3 IEEE float
+  unsigned channels = 0;
+  uint32_t rate = 0;
+  unsigned blockAlign = 0;
+  unsigned bits = 0;
+};
+
+std::string ParseFmt(const uint8_t* f, uint32_t size, WavFormat& out) {
+  if (size < 16) return "fmt chunk is " + Num(size) + " bytes, too short";
+  out.tag = U16(f);
+  out.channels = U16(f + 2);
+  out.rate = U32(f + 4);
+  out.blockAlign = U16(f + 12);
+  out.bits = U16(f + 14);
+  if (out.tag == 0xFFFE) {
+    // WAVE_FORMAT_EXTENSIBLE: the real encoding is the first two bytes of a GUID whose
+    // remaining bytes are fixed.
+    static constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
+                                              0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
+    if (size < 40 || U16(f + 16) < 22) return "extensible fmt chunk is too short";
+    if (std::memcmp(f + 26, kGuidTail, sizeof kGuidTail) != 0)
+      return "extensible fmt chunk has an unknown sub-format";
+    out.tag = U16(f + 24);
+  }
+  if (out.tag == 1) {
+    if (out.bits != 8 && out.bits != 16 && out.bits != 24 && out.bits != 32)
+      return "PCM with " + Num(out.bits) + "-bit samples is not supported";
+  } else if (out.tag == 3) {
+    if (out.bits != 32) return "float samples of " + Num(out.bits) + " bits are not supported";
+  } else {
+    return "encoding " + Num(out.tag) + " is not supported (only PCM and 32-bit float)";
+  }
+  if (out.channels == 0) return "fmt chunk gives no channels";
+  if (out.rate == 0 || out.rate > INT_MAX) return "sample rate " + Num(out.rate) + " is invalid";
+  if (out.blockAlign != out.channels * (out.bits / 8))
+    return "block align " + Num(out.blockAlign) + " does not fit " + Num(out.channels) +
+           " channels of " + Num(out.bits) + " bits";
+  return {};
+}
+
+int16_t FloatToPcm(float f) {
+  if (std::isnan(f)) return 0;
+  f = std::clamp(f, -1.f, 1.f);
+  return static_cast<int16_t>(std::lround(f * 32767.f));
+}
+
+int16_t WavSample(const uint8_t* q, const WavFormat& fmt) {
+  if (fmt.tag == 3) {
+    const uint32_t raw = U32(q);
+    float f;
+    std::memcpy(&f, &raw, sizeof f);
+    return FloatToPcm(f);
+  }
+  switch (fmt.bits) {
+    case 8:
+      return static_cast<int16_t>((q[0] - 128) * 256);
+    case 16:
+      return static_cast<int16_t>(U16(q));
+    case 24:
+      return static_cast<int16_t>(U16(q + 1));
+    default:
+      return static_cast<int16_t>(U16(q + 2));
+  }
+}
+
+std::string ParseWav(Bytes b, SoundData data, SoundClip& clip) {
+  const uint8_t* p = b.data();
+  const size_t n = b.size();
+  if (n >= 4 && std::memcmp(p, "RF64", 4) == 0) return "RF64 (64-bit WAV) is not supported";
+  if (n < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0)
+    return "not a WAV file (no RIFF/WAVE header)";
+  // Writers that stream leave the RIFF size 0 or too big; the file's own end is the bound.
+  const uint64_t riffEnd = 8 + uint64_t{U32(p + 4)};
+  const size_t end = (riffEnd < 12 || riffEnd > n) ? n : static_cast<size_t>(riffEnd);
+
+  WavFormat fmt;
+  bool haveFmt = false, haveData = false;
+  size_t dataAt = 0, dataSize = 0;
+  size_t pos = 12;
+  while (!haveData && pos + 8 <= end) {
+    const uint8_t* h = p + pos;
+    const uint32_t size = U32(h + 4);
+    const size_t body = pos + 8;
+    if (size > n - body) {
+      if (std::memcmp(h, "data", 4) == 0)
+        return "data chunk is cut short: " + Num(size) + " bytes declared, " + Num(n - body) +
+               " in the file";
+      return FourCC(h) + " chunk at byte " + Num(pos) + " claims " + Num(size) +
+             " bytes, past the end of the file (" + Num(n - body) + " left)";
+    }
+    if (std::memcmp(h, "fmt ", 4) == 0 && !haveFmt) {
+      if (std::string why = ParseFmt(p + body, size, fmt); !why.empty()) return why;
+      haveFmt = true;
+    } else if (std::memcmp(h, "data", 4) == 0) {
+      if (!haveFmt) return "data chunk comes before the fmt chunk";
+      dataAt = body;
+      dataSize = size;
+      haveData = true;
+    }
+    pos = body + size + (size & 1);  // chunks are padded to an even length
+  }
+  if (!haveFmt) return "no fmt chunk";
+  if (!haveData) {
+    if (riffEnd > n) return "file is cut short (" + Num(n) + " of " + Num(riffEnd) + " bytes)";
+    return "no data chunk";
+  }
+
+  // A trailing partial frame is dropped, as players do.
+  const size_t frames = dataSize / fmt.blockAlign;
+  clip.duration = static_cast<double>(frames) / fmt.rate;
+  if (data == SoundData::Decode) {
+    clip.sampleRate = static_cast<int>(fmt.rate);
+    clip.channels = static_cast<int>(fmt.channels);
+    const size_t count = frames * fmt.channels;
+    const size_t step = fmt.bits / 8;
+    clip.pcm.resize(count);
+    for (size_t i = 0; i < count; ++i) clip.pcm[i] = WavSample(p + dataAt + i * step, fmt);
+  }
+  return {};
+}
+
+// ----- Ogg Vorbis
+
+constexpr std::array<uint32_t, 256> MakeOggCrcTable() {
+  std::array<uint32_t, 256> t{};
+  for (uint32_t i = 0; i < 256; ++i) {
+    uint32_t r = i << 24;
+    for (int k = 0; k < 8; ++k) r = (r & 0x80000000u) ? (r << 1) ^ 0x04c11db7u : r << 1;
+    t[i] = r;
+  }
+  return t;
+}
+
+// The page checksum, computed with its own field (bytes 22..25) taken as zero.
+uint32_t OggPageCrc(const uint8_t* page, size_t length) {
+  static constexpr std::array<uint32_t, 256> kTable = MakeOggCrcTable();
+  uint32_t crc = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const uint8_t byte = (i >= 22 && i < 26) ? 0 : page[i];
+    crc = (crc << 8) ^ kTable[((crc >> 24) ^ byte) & 0xff];
+  }
+  return crc;
+}
+
+// Defined at the end of the file, after the decoder, whose macros must not reach this code.
+std::string DecodeVorbis(Bytes b, uint64_t frames, SoundClip& clip);
+
+std::string ParseOgg(Bytes b, SoundData data, SoundClip& clip) {
+  const uint8_t* p = b.data();
+  const size_t n = b.size();
+  if (n < 4 || std::memcmp(p, "OggS", 4) != 0) return "not an Ogg file";
+
+  uint32_t serial = 0;
+  uint32_t rate = 0;
+  uint64_t lastGranule = 0;
+  bool ended = false;
+  size_t pos = 0;
+  while (pos < n) {
+    const std::string at = "Ogg page at byte " + Num(pos);
+    const size_t left = n - pos;
+    const uint8_t* h = p + pos;
+    if (left < 27) return at + " is cut short";
+    if (std::memcmp(h, "OggS", 4) != 0) return "no Ogg page at byte " + Num(pos);
+    if (h[4] != 0) return at + " has unknown version " + Num(h[4]);
+    const uint8_t type = h[5];
+    const uint64_t granule = U64(h + 6);
+    const uint32_t pageSerial = U32(h + 14);
+    const size_t segments = h[26];
+    if (left - 27 < segments) return at + " is cut short";
+    size_t bodyLen = 0;
+    for (size_t i = 0; i < segments; ++i) bodyLen += h[27 + i];
+    const size_t headerLen = 27 + segments;
+    if (left - headerLen < bodyLen) return at + " runs past the end of the file";
+    if (OggPageCrc(h, headerLen + bodyLen) != U32(h + 22)) return at + " fails its checksum";
+    const uint8_t* body = h + headerLen;
+
+    if (pos == 0) {
+      if (!(type & 0x02)) return "first Ogg page does not begin a stream";
+      if (bodyLen >= 8 && std::memcmp(body, "OpusHead", 8) == 0)
+        return "Ogg Opus is not supported (only Vorbis)";
+      if (bodyLen < 30 || body[0] != 1 || std::memcmp(body + 1, "vorbis", 6) != 0)
+        return "not Ogg Vorbis (no Vorbis identification header)";
+      if (U32(body + 7) != 0) return "unknown Vorbis version " + Num(U32(body + 7));
+      rate = U32(body + 12);
+      if (body[11] == 0) return "Vorbis header gives no channels";
+      if (rate == 0 || rate > INT_MAX) return "Vorbis sample rate " + Num(rate) + " is invalid";
+      if (!(body[29] & 1)) return "Vorbis identification header is damaged";
+      serial = pageSerial;
+    }
+    if (pageSerial == serial && !ended) {
+      // The last page's granule position is the stream's length in frames; -1 marks a page
+      // on which no packet ends.
+      if (granule != ~uint64_t{0}) {
+        if (granule > uint64_t{INT64_MAX}) return at + " has an invalid granule position";
+        lastGranule = granule;
+      }
+      if (type & 0x04) ended = true;
+    }
+    pos += headerLen + bodyLen;
+  }
+  if (!ended) return "Vorbis stream has no last page (the file is cut short)";
+
+  clip.duration = static_cast<double>(lastGranule) / rate;
+  if (data == SoundData::Decode) return DecodeVorbis(b, lastGranule, clip);
+  return {};
+}
+
+bool HasExtension(const fs::path& file, std::string_view ext) {
+  return Lower(file.extension().string()) == ext;
+}
+
+}  // namespace
+
+std::shared_ptr<const SoundClip> LoadSoundFile(const fs::path& file, std::string* error,
+                                               SoundData data) {
+  auto fail = [&](const std::string& what) -> std::shared_ptr<const SoundClip> {
+    if (error) *error = file.string() + ": " + what;
+    return nullptr;
+  };
+  std::vector<uint8_t> bytes;
+  if (std::string why = ReadWhole(file, bytes); !why.empty()) return fail(why);
+  if (bytes.empty()) return fail("the file is empty");
+
+  auto clip = std::make_shared<SoundClip>();
+  clip->name = file.stem().string();
+  // The content decides; the extension only picks the complaint for a file of neither kind.
+  const bool ogg =
+      bytes.size() >= 4 ? std::memcmp(bytes.data(), "OggS", 4) == 0 : HasExtension(file, ".ogg");
+  const bool wav =
+      !ogg && bytes.size() >= 4 &&
+      (std::memcmp(bytes.data(), "RIFF", 4) == 0 || std::memcmp(bytes.data(), "RF64", 4) == 0);
+  std::string why;
+  if (ogg || (!wav && HasExtension(file, ".ogg")))
+    why = ParseOgg(bytes, data, *clip);
+  else
+    why = ParseWav(bytes, data, *clip);
+  if (!why.empty()) return fail(why);
+  return clip;
+}
+
+std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const fs::path& dir,
+                                                              std::vector<std::string>* errors,
+                                                              SoundData data) {
+  auto report = [&](std::string line) {
+    if (errors) errors->push_back(std::move(line));
+  };
+  std::vector<std::shared_ptr<const SoundClip>> clips;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) {
+    report(dir.string() + ": no such folder");
+    return clips;
+  }
+  std::vector<fs::path> files;
+  for (fs::directory_iterator it(dir, ec), last; !ec && it != last; it.increment(ec)) {
+    const fs::path& f = it->path();
+    // Hidden files are editor and file-system droppings (._name.wav and the like).
+    if (f.filename().string().starts_with('.')) continue;
+    if (!HasExtension(f, ".wav") && !HasExtension(f, ".ogg")) continue;
+    std::error_code typeEc;
+    if (!it->is_regular_file(typeEc)) continue;
+    files.push_back(f);
+  }
+  if (ec) report(dir.string() + ": cannot list the folder: " + ec.message());
+  std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
+    return a.filename().string() < b.filename().string();
+  });
+  for (const fs::path& f : files) {
+    std::string error;
+    if (auto clip = LoadSoundFile(f, &error, data))
+      clips.push_back(std::move(clip));
+    else
+      report(std::move(error));
+  }
+  return clips;
+}
+
+}  // namespace hk
+
+// The Vorbis decoder is compiled here, in this file alone.
+#define STB_VORBIS_NO_STDIO
+#define STB_VORBIS_NO_PUSHDATA_API
+#include <stb_vorbis.h>
+
+namespace hk {
+namespace {
+
+std::string DecodeVorbis(Bytes b, uint64_t frames, SoundClip& clip) {
+  // The decoder works in memory we hand it: its own allocations leak when a damaged header
+  // makes it give up half way.
+  std::vector<char> arena(512 << 10);
+  stb_vorbis* v = nullptr;
+  for (;;) {
+    stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+    int error = 0;
+    v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &error, &alloc);
+    if (v) break;
+    if (error != VORBIS_outofmem || arena.size() >= (64u << 20))
+      return "Vorbis headers could not be decoded (decoder error " + Num(error) + ")";
+    arena.resize(arena.size() * 4);
+  }
+  const stb_vorbis_info info = stb_vorbis_get_info(v);
+  const size_t channels = static_cast<size_t>(info.channels);
+  std::vector<int16_t> pcm;
+  pcm.reserve(static_cast<size_t>(std::min<uint64_t>(frames, (1u << 24) / channels)) * channels);
+  // Floats, converted here: the decoder's own conversion overflows on damaged audio.
+  while (pcm.size() / channels < frames) {
+    float** out = nullptr;
+    const int got = stb_vorbis_get_frame_float(v, nullptr, &out);
+    if (got <= 0 || !out) break;
+    for (int i = 0; i < got; ++i)
+      for (size_t c = 0; c < channels; ++c) pcm.push_back(FloatToPcm(out[c][i]));
+  }
+  stb_vorbis_close(v);
+  // The decoder may hand back the padding of the last block; the granule position is exact.
+  if (pcm.size() / channels > frames) pcm.resize(static_cast<size_t>(frames) * channels);
+  clip.sampleRate = static_cast<int>(info.sample_rate);
+  clip.channels = info.channels;
+  clip.pcm = std::move(pcm);
+  return {};
+}
+
+}  // namespace
+}  // namespace hk

@@ -1,0 +1,107 @@
+#pragma once
+// The authored content folder: scenes and templates as JSON object trees, animation clips,
+// sprites and sounds. Files are parsed once and instantiated any number of times; every
+// problem is collected with its file, its JSON path and what is wrong, so a designer sees all
+// of them at once and the game never starts on a bad file.
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/Animation.hpp"
+#include "engine/audio/Audio.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/view/Sprite.hpp"
+#include "engine/scene/Template.hpp"
+
+namespace hk {
+
+class Scene;
+
+struct ContentProblem {
+  std::string file;     // relative to the content folder
+  std::string where;    // a JSON path ("/children/2/hitBox/size"), or "line 3, column 7"
+  std::string message;  // what is wrong
+
+  // "stages/03-cat.json: /children/2/behaviours/0/gimmickItem: no object "../Kye""
+  std::string Text() const;
+};
+
+// A parsed scene or template file.
+struct ContentFile {
+  std::string path;    // relative to the content folder, with forward slashes
+  bool scene = false;  // {"objects": [...]}; otherwise the file is one object
+  // A scene's top node is a nameless holder of its root objects; a template's is its object.
+  std::shared_ptr<const TemplateNode> top;
+
+  ObjectTemplate AsTemplate() const { return ObjectTemplate(top); }
+};
+
+class Content {
+ public:
+  // root is the content folder. Nothing is read until asked for.
+  explicit Content(std::filesystem::path root);
+  Content(const Content&) = delete;
+  Content& operator=(const Content&) = delete;
+
+  const std::filesystem::path& Root() const { return root_; }
+
+  // Reads the asset folders (sprites/, clips/, Audio/SE/, Audio/BGM/) once.
+  void LoadAssets();
+  // Loads the assets and every scene and template file, for validation.
+  void LoadAll();
+  // The scene or template file at a path relative to the folder, parsed once; none when it
+  // cannot be loaded (the reasons are in Problems()).
+  std::shared_ptr<const ContentFile> File(std::string_view relPath);
+  // Parses JSON text as if it were the file name (tests and tools); not cached.
+  std::shared_ptr<const ContentFile> Parse(std::string_view name, std::string_view text);
+
+  // Instantiates a scene's root objects (or a template's object) into scene.
+  std::vector<Ref<SceneObject>> Instantiate(const ContentFile& file, Scene& scene) const;
+
+  SpriteRef FindSprite(std::string_view name) const;
+  std::shared_ptr<const AnimationClip> FindClip(std::string_view name) const;
+  std::shared_ptr<const SoundClip> FindSound(std::string_view name) const;
+
+  const std::vector<ContentProblem>& Problems() const { return problems_; }
+  bool Ok() const { return problems_.empty(); }
+  void Report(ContentProblem p) { problems_.push_back(std::move(p)); }
+  // Why a file path cannot name a content file ("" when it can).
+  std::string CheckPath(const std::string& rel) const;
+  // The one spelling of a file path that names a content file ("./a//b.json" is "a/b.json").
+  static std::string NormalPath(std::string_view relPath);
+
+ private:
+  friend class ContentFileParser;
+  void LoadSprites();
+  void LoadClips();
+  void LoadSounds();
+
+  std::filesystem::path root_;
+  bool assetsLoaded_ = false;
+  std::map<std::string, SpriteRef, std::less<>> sprites_;
+  std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
+  std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>> sounds_;
+  std::map<std::string, std::shared_ptr<const ContentFile>, std::less<>> files_;
+  std::set<std::string, std::less<>> failed_;  // files that could not be loaded
+  std::vector<std::string> loading_;           // files being parsed, to catch cycles
+  std::vector<ContentProblem> problems_;
+};
+
+// Line and column (from 1) of a byte offset in text.
+std::pair<int, int> LineColumn(std::string_view text, size_t offset);
+
+// The engine components an object authors under their own key, in the order they are added.
+struct ComponentKeyName {
+  const char* key;
+  const char* cls;
+};
+const std::vector<ComponentKeyName>& ComponentKeys();
+
+// Makes the engine's own components known to the loader by class name.
+void RegisterEngineClasses();
+
+}  // namespace hk

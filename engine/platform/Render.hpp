@@ -1,0 +1,37 @@
+#pragma once
+// What the renderer is handed each frame: quads in screen pixels, back to front.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/base/Math.hpp"
+
+namespace hk {
+
+struct SpriteAsset;
+
+struct DrawItem {
+  enum class Kind { Sprite, Text };
+  Kind kind = Kind::Sprite;
+  // Corners in screen pixels (origin top-left, y down): bottom-left, bottom-right,
+  // top-right, top-left of the drawn box.
+  Vec2 corners[4];
+  Color color{};
+  std::shared_ptr<const SpriteAsset> sprite;  // may be empty: a plain box
+  std::string text;                           // Kind::Text
+  float fontSize = 0;                         // pixels
+};
+
+struct DrawList {
+  int width = 0, height = 0;
+  Color clear{0, 0, 0, 1};
+  std::vector<DrawItem> items;  // in drawing order
+};
+
+class Renderer {
+ public:
+  virtual ~Renderer() = default;
+  virtual void Render(const DrawList& list) = 0;
+};
+
+}  // namespace hk

@@ -1,0 +1,52 @@
+#include "engine/reflect/ClassInfo.hpp"
+
+#include <algorithm>
+
+namespace hk {
+
+const MethodInfo* ClassInfo::FindMethod(std::string_view method) const {
+  for (const ClassInfo* c = this; c; c = c->base) {
+    for (const MethodInfo& m : c->methods)
+      if (m.name == method) return &m;
+  }
+  return nullptr;
+}
+
+const FieldInfo* ClassInfo::FindField(std::string_view field) const {
+  for (const ClassInfo* c = this; c; c = c->base) {
+    for (const FieldInfo& f : c->fields)
+      if (f.name == field) return &f;
+  }
+  return nullptr;
+}
+
+std::vector<const FieldInfo*> ClassInfo::AllFields() const {
+  std::vector<const FieldInfo*> out;
+  if (base) out = base->AllFields();
+  for (const FieldInfo& f : fields) out.push_back(&f);
+  return out;
+}
+
+bool ClassInfo::IsA(const ClassInfo& other) const {
+  for (const ClassInfo* c = this; c; c = c->base)
+    if (c == &other) return true;
+  return false;
+}
+
+ClassDB& ClassDB::Instance() {
+  static ClassDB db;
+  return db;
+}
+
+const ClassInfo* ClassDB::Find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+
+std::vector<const ClassInfo*> ClassDB::All() const {
+  std::vector<const ClassInfo*> out;
+  for (const auto& [name, info] : byName_) out.push_back(info);
+  return out;
+}
+
+}  // namespace hk

@@ -1,0 +1,174 @@
+#pragma once
+// The static description of a behaviour class: its name, how to make one, its designer fields
+// and the public methods that clip events and buttons may call by name. Every class describes
+// itself once, in `static void Describe(ClassBuilder<T>&)`; the loader, the validator, the
+// schema docs and the solver all read this one description.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/reflect/Fields.hpp"
+
+namespace hk {
+
+class SceneBehaviour;
+class SceneObject;
+
+// The argument that a clip event or a button binding carries. A method takes the part it
+// declares and ignores the rest.
+struct MethodArg {
+  enum class Kind { None, Int, String };
+  Kind kind = Kind::None;
+  int i = 0;
+  std::string s;
+  static MethodArg Int(int v) { return {Kind::Int, v, {}}; }
+  static MethodArg String(std::string v) { return {Kind::String, 0, std::move(v)}; }
+};
+
+struct MethodInfo {
+  std::string name;
+  MethodArg::Kind param = MethodArg::Kind::None;  // what it takes
+  bool returnsBool = false;
+  std::function<bool(SceneBehaviour&, const MethodArg&)> invoke;
+};
+
+struct ClassInfo {
+  std::string name;
+  const ClassInfo* base = nullptr;
+  std::function<std::unique_ptr<SceneBehaviour>()> create;  // empty for abstract classes
+  std::vector<MethodInfo> methods;
+  std::vector<FieldInfo> fields;
+  std::string doc;  // one line for the docs
+
+  // Own members first, then the base's.
+  const MethodInfo* FindMethod(std::string_view method) const;
+  const FieldInfo* FindField(std::string_view field) const;
+  // The base's fields first, then this class's: the order a designer sees them in.
+  std::vector<const FieldInfo*> AllFields() const;
+  bool IsA(const ClassInfo& other) const;
+};
+
+template <class T>
+class ClassBuilder : public FieldListBuilder<T, ClassBuilder<T>> {
+ public:
+  explicit ClassBuilder(ClassInfo& info)
+      : FieldListBuilder<T, ClassBuilder<T>>(info.fields), info_(info) {}
+  static T* Cast(void* owner) { return static_cast<T*>(static_cast<SceneBehaviour*>(owner)); }
+
+  ClassBuilder& Doc(std::string text) {
+    info_.doc = std::move(text);
+    return *this;
+  }
+
+  template <class R>
+  ClassBuilder& Method(std::string name, R (T::*fn)()) {
+    static_assert(std::is_void_v<R> || std::is_same_v<R, bool>,
+                  "bindable methods return nothing or bool");
+    return Add(std::move(name), MethodArg::Kind::None, std::is_same_v<R, bool>,
+               [fn](SceneBehaviour& b, const MethodArg&) -> bool {
+                 if constexpr (std::is_void_v<R>) {
+                   (static_cast<T&>(b).*fn)();
+                   return false;
+                 } else {
+                   return (static_cast<T&>(b).*fn)();
+                 }
+               });
+  }
+
+  template <class R, class A>
+  ClassBuilder& Method(std::string name, R (T::*fn)(A)) {
+    using P = std::remove_cvref_t<A>;
+    static_assert(std::is_void_v<R> || std::is_same_v<R, bool>,
+                  "bindable methods return nothing or bool");
+    static_assert(std::is_same_v<P, int> || std::is_same_v<P, std::string>,
+                  "a bindable method's argument is an int or a string");
+    constexpr auto kind = std::is_same_v<P, int> ? MethodArg::Kind::Int : MethodArg::Kind::String;
+    return Add(std::move(name), kind, std::is_same_v<R, bool>,
+               [fn](SceneBehaviour& b, const MethodArg& arg) -> bool {
+                 const P* value = nullptr;
+                 if constexpr (std::is_same_v<P, int>) {
+                   value = &arg.i;
+                 } else {
+                   value = &arg.s;
+                 }
+                 if constexpr (std::is_void_v<R>) {
+                   (static_cast<T&>(b).*fn)(*value);
+                   return false;
+                 } else {
+                   return (static_cast<T&>(b).*fn)(*value);
+                 }
+               });
+  }
+
+ private:
+  ClassBuilder& Add(std::string name, MethodArg::Kind param, bool returnsBool,
+                    std::function<bool(SceneBehaviour&, const MethodArg&)> invoke) {
+    info_.methods.push_back({std::move(name), param, returnsBool, std::move(invoke)});
+    return *this;
+  }
+  ClassInfo& info_;
+};
+
+template <class T>
+concept HasDescribe = requires(ClassBuilder<T>& b) {
+  T::Describe(b);
+};
+
+// Every class that the loader may create by name is registered here at start-up.
+class ClassDB {
+ public:
+  static ClassDB& Instance();
+  template <class T>
+  void Register() {
+    const ClassInfo& info = ClassInfoOf<T>();
+    byName_[info.name] = &info;
+  }
+  const ClassInfo* Find(std::string_view name) const;
+  std::vector<const ClassInfo*> All() const;  // sorted by name
+
+ private:
+  std::map<std::string, const ClassInfo*, std::less<>> byName_;
+};
+
+}  // namespace hk
+
+// In the body of each behaviour class: names it and ties it to its description.
+#define HK_BEHAVIOUR(T, Base)                            \
+ public:                                                 \
+  using BaseClass [[maybe_unused]] = Base;               \
+  static constexpr std::string_view StaticClassName() {  \
+    return #T;                                           \
+  }                                                      \
+  const ::hk::ClassInfo& GetClassInfo() const override { \
+    return ::hk::ClassInfoOf<T>();                       \
+  }                                                      \
+                                                         \
+ private:
+
+namespace hk {
+
+template <class T>
+const ClassInfo& ClassInfoOf() {
+  static const ClassInfo info = [] {
+    ClassInfo ci;
+    ci.name = std::string(T::StaticClassName());
+    if constexpr (!std::is_same_v<typename T::BaseClass, T>) {
+      ci.base = &ClassInfoOf<typename T::BaseClass>();
+    }
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
+      ci.create = [] { return std::unique_ptr<SceneBehaviour>(new T()); };
+    }
+    if constexpr (HasDescribe<T>) {
+      ClassBuilder<T> builder(ci);
+      T::Describe(builder);
+    }
+    return ci;
+  }();
+  return info;
+}
+
+}  // namespace hk

@@ -1,0 +1,70 @@
+#pragma once
+#include <string>
+
+#include "engine/reflect/ClassInfo.hpp"
+#include "engine/scene/Ref.hpp"
+#include "engine/scene/Routine.hpp"
+
+namespace hk {
+
+class Scene;
+class SceneObject;
+class HitBox;
+
+// Base of every class that lives on a scene object, engine components and game classes alike.
+class SceneBehaviour : public Lifetime {
+ public:
+  using BaseClass = SceneBehaviour;
+  static constexpr std::string_view StaticClassName() { return "SceneBehaviour"; }
+  virtual const ClassInfo& GetClassInfo() const;
+
+  SceneBehaviour() = default;
+  ~SceneBehaviour() override;
+
+  SceneObject& Object() const { return *object_; }
+  Ref<SceneObject> ObjectRef() const;
+  Scene& GetScene() const;
+
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool on);
+  // Enabled and on an object that is active in the hierarchy.
+  bool IsActiveAndEnabled() const;
+
+  // Starts a routine owned by this behaviour and runs it up to its first wait. Ends with this
+  // behaviour, when its object is deactivated, or with StopAllRoutines.
+  void StartRoutine(Routine routine);
+  void StopAllRoutines();
+
+  template <class T>
+  T* GetBehaviour() const;
+
+  std::string DebugName() const override;
+
+ protected:
+  // Lifecycle, called by the engine. OnCreate runs when the object is first active in the
+  // hierarchy; OnStart once, before the first OnUpdate.
+  virtual void OnCreate() {}
+  virtual void OnStart() {}
+  virtual void OnUpdate() {}
+  virtual void OnTriggerEnter(HitBox& /*other*/) {}
+  virtual void OnTriggerExit(HitBox& /*other*/) {}
+  virtual void OnInterface() {}
+  // Engine components hook here to join their system; game classes need not.
+  virtual void OnAttached() {}
+  // The object became active / inactive in the hierarchy (after OnCreate).
+  virtual void OnActivated() {}
+  virtual void OnDeactivated() {}
+
+ private:
+  friend class Scene;
+  friend class SceneObject;
+  friend class Physics2D;
+
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool created_ = false;
+  bool started_ = false;
+  bool pendingStart_ = false;
+};
+
+}  // namespace hk
