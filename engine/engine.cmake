@@ -18,7 +18,8 @@ function(hk_engine_library name)
       target_link_libraries(hk_${name} INTERFACE hk_${dep})
     endforeach()
   endif()
-  set(HK_ENGINE_LAYERS "${HK_ENGINE_LAYERS}engine/${name}:${ARGN}\\n" PARENT_SCOPE)
+  string(JOIN " " below ${ARGN})
+  set(HK_ENGINE_LAYERS "${HK_ENGINE_LAYERS}engine/${name}:${below}\\n" PARENT_SCOPE)
 endfunction()
 
 hk_engine_library(base)                       # value types, the event log

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "engine/base/Math.hpp"
-#include "engine/scene/Ref.hpp"
+// Ref is the scene's handle; its codecs are made where it is complete.
 
 namespace hk {
 
@@ -24,6 +24,8 @@ using Json = nlohmann::ordered_json;
 class SceneObject;
 class SceneBehaviour;
 class SpriteRef;
+template <class T>
+class Ref;
 class ObjectTemplate;
 class InstanceMap;
 struct TemplateNode;
