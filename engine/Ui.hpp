@@ -9,6 +9,8 @@
 // canvas, on top of the world. Interface elements with no canvas above them behave as if they
 // were on a world canvas of sortOrder 0.
 #include <array>
+#include <compare>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -185,6 +187,14 @@ class UiGridLayout : public SceneBehaviour {
   void OnUpdate() override { Apply(); }
 };
 
+// Where an object stands in the frame's drawing: a greater rank draws later, on top.
+struct DrawRank {
+  int layer = -1;           // -1: not drawn (inactive); 0: the world; 1 on: canvases, from the back
+  int order = 0;            // in the world, the order of the object's SpriteView; 0 in a canvas
+  std::uint32_t index = 0;  // scene order
+  friend auto operator<=>(const DrawRank&, const DrawRank&) = default;
+};
+
 class UiSystem {
  public:
   explicit UiSystem(Scene& scene);
@@ -199,6 +209,8 @@ class UiSystem {
   // What a press at this screen point would take: the top-most button, or none when nothing
   // (or a blocking image) is there.
   ScreenButton* ButtonAt(Vec2 screen);
+  // The ranks of these objects in the drawing order above, as this frame's draw list has it.
+  std::vector<DrawRank> DrawRanks(const std::vector<const SceneObject*>& objects);
   // The button holding the current press, if any.
   ScreenButton* PressedButton() const { return pressed_.Get(); }
 
