@@ -372,11 +372,17 @@ void UiSystem::Visit(SceneObject& obj, const Affine2& parentWorld, int group, Co
   for (size_t i = 0; i < children.size(); ++i) Visit(*children[i], world, group, out);
 }
 
-ScreenButton* UiSystem::TopTarget(Collected& c, Vec2 screen) const {
+// The canvases' groups from the back: by sortOrder, then in the order the walk met them.
+std::vector<int> UiSystem::GroupsBackToFront(const Collected& c) {
   std::vector<int> order(c.groups.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return c.groups[a].sortOrder < c.groups[b].sortOrder; });
+  return order;
+}
+
+ScreenButton* UiSystem::TopTarget(Collected& c, Vec2 screen) const {
+  const std::vector<int> order = GroupsBackToFront(c);
   for (auto g = order.rbegin(); g != order.rend(); ++g) {
     const auto& hits = c.groups[*g].hits;
     for (auto h = hits.rbegin(); h != hits.rend(); ++h) {
@@ -398,11 +404,7 @@ std::vector<DrawRank> UiSystem::DrawRanks(const std::vector<const SceneObject*>&
   c.ranks.assign(objects.size(), {-2, 0});
   Collect(c, false, false);
 
-  // Canvases draw in this order after the world (as BuildDrawList sorts them).
-  std::vector<int> byDrawing(c.groups.size());
-  for (size_t i = 0; i < byDrawing.size(); ++i) byDrawing[i] = static_cast<int>(i);
-  std::stable_sort(byDrawing.begin(), byDrawing.end(),
-                   [&](int a, int b) { return c.groups[a].sortOrder < c.groups[b].sortOrder; });
+  const std::vector<int> byDrawing = GroupsBackToFront(c);
   std::vector<int> layerOf(c.groups.size());
   for (size_t i = 0; i < byDrawing.size(); ++i) layerOf[byDrawing[i]] = static_cast<int>(i) + 1;
 
@@ -455,11 +457,7 @@ DrawList UiSystem::BuildDrawList() {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [order, index] : c.worldOrder) list.items.push_back(std::move(c.world[index]));
 
-  std::vector<int> groups(c.groups.size());
-  for (size_t i = 0; i < groups.size(); ++i) groups[i] = static_cast<int>(i);
-  std::stable_sort(groups.begin(), groups.end(),
-                   [&](int a, int b) { return c.groups[a].sortOrder < c.groups[b].sortOrder; });
-  for (int g : groups)
+  for (int g : GroupsBackToFront(c))
     for (auto& item : c.groups[g].items) list.items.push_back(std::move(item));
   lastItemCount_ = list.items.size();
   return list;
