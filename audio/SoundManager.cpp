@@ -78,7 +78,13 @@ void SoundManager::OnUpdate() {
     if (channel) channel->SetMute(volume.mute);
   for (auto& [handle, channel] : seHandles)
     if (channel) channel->SetVolume(volume.se * handle->volume);
-  ++frameCounter;
+}
+
+std::int64_t SoundManager::ThisFrame() {
+  // The engine's count, not one of our own: a count stepped in our per-frame step would give
+  // the clicks, start steps and triggers before it the previous frame's number.
+  frameCounter = GetScene().FrameCount();
+  return frameCounter;
 }
 
 int SoundManager::CueIndex(const std::unordered_map<std::string, int>& table,
@@ -109,7 +115,7 @@ SoundManager::Handle* SoundManager::PlayBgm(int index) {
   bgmSource->SetClip(clip);
   bgmSource->Play();
   bgmHandle.ResetParams();
-  bgmHandle.frame = frameCounter;
+  bgmHandle.frame = ThisFrame();
   GetScene().Events().Emit("bgm", {{"name", clip->name}});
   return &bgmHandle;
 }
@@ -131,14 +137,15 @@ SoundManager::Handle* SoundManager::PlaySe(const std::string& name) {
 SoundManager::Handle* SoundManager::PlaySe(int index) {
   if (index < 0 || index >= static_cast<int>(seClips.size())) return nullptr;
   const auto& clip = seClips[index];
+  const std::int64_t frame = ThisFrame();
   for (auto& [handle, channel] : seHandles)
-    if (channel && channel->Clip() == clip && handle->frame == frameCounter) return handle.get();
+    if (channel && channel->Clip() == clip && handle->frame == frame) return handle.get();
   for (auto& [handle, channel] : seHandles) {
     if (!channel || channel->IsPlaying()) continue;
     handle->ResetParams();
     channel->SetClip(clip);
     channel->Play();
-    handle->frame = frameCounter;
+    handle->frame = frame;
     if (channel->IsPlaying()) GetScene().Events().Emit("se", {{"name", clip->name}});
     return handle.get();
   }

@@ -62,6 +62,8 @@ class SoundManager : public SceneSingleton<SoundManager> {
   std::array<Ref<AudioChannel>, cNumChannel> seSources;
   // One handle per effect channel, channel 0 first.
   std::vector<std::pair<std::unique_ptr<Handle>, Ref<AudioChannel>>> seHandles;
+  // The frame of the latest request: the scene's frame count, one number from a frame's input
+  // step to its end.
   std::int64_t frameCounter = 0;
 
   // Sets the channels and cue tables up on the first call; later calls change nothing.
@@ -94,6 +96,7 @@ class SoundManager : public SceneSingleton<SoundManager> {
 
  private:
   Routine FadeCol(Handle& handle, float direction);
+  std::int64_t ThisFrame();
   int CueIndex(const std::unordered_map<std::string, int>& table, const std::string& name,
                const char* folder);
 

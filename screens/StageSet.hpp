@@ -27,6 +27,8 @@ class StageSet : public SceneBehaviour {
   void StageIns();
   // Destroys the live stage, if there is one.
   void Des();
+  // The root of the live stage, or none.
+  SceneObject* Live() const { return obj.Get(); }
 
  private:
   Ref<SceneObject> obj;

@@ -1,8 +1,10 @@
 #include "stage/Item.hpp"
 
+#include "core/GM.hpp"
 #include "engine/anim/Animation.hpp"
-#include "engine/scene/Scene.hpp"
 #include "engine/anim/Tween.hpp"
+#include "engine/scene/Scene.hpp"
+#include "screens/StageSet.hpp"
 #include "stage/Inventory.hpp"
 #include "stage/Tut.hpp"
 
@@ -11,6 +13,12 @@ namespace hk {
 namespace {
 constexpr double kReplacedLife = 0.2;  // seconds the tapped object outlives its replacement
 constexpr float kGlideBack = 0.1f;
+
+SceneObject* LiveStage() {
+  const Ref<GM> gm = GM::Instance();
+  return gm && gm->stageSet ? gm->stageSet->Live() : nullptr;
+}
+
 }  // namespace
 
 void Item::OnStart() {
@@ -58,7 +66,8 @@ void Item::ItemSet() {
   if (inventoryNum >= 0 && inventoryNum < static_cast<int>(slots.size()) &&
       slots[inventoryNum] == ObjectRef())
     inventory->Des(inventoryNum);
-  Object().SetParent(nullptr, true);
+  // A placed item joins the live stage, so that it goes when the stage goes.
+  Object().SetParent(LiveStage(), true);
   if (!setItem) GetScene().Destroy(&Object());
   if (!changeName.empty()) Object().SetName(changeName);
   if (changeTag) Object().SetTag("Untagged");

@@ -68,7 +68,8 @@ class Item : public SceneBehaviour {
   // The object that goes into the inventory instead of this one, or none.
   Ref<SceneObject> ChangeObj();
 
-  // A gimmick took it.
+  // A gimmick took it: out of its slot, then destroyed, or (setItem) left where it was
+  // dropped, in the live stage.
   void ItemSet();
   // Refused: glides back onto its slot.
   void InventoryBack();

@@ -130,9 +130,13 @@ std::string SchemaMarkdown() {
       std::string type = f["type"].get<std::string>();
       if (f.contains("length")) type += " (exactly " + std::to_string(f["length"].get<int>()) + ")";
       if (f.contains("required")) type += " (required)";
-      md += "| `" + f["name"].get<std::string>() + "` | " + Cell(type) + " | " +
-            (f.contains("default") ? "`" + Cell(f["default"].dump()) + "`" : "") + " | " +
-            (f.contains("heading") ? Cell(f["heading"].get<std::string>()) : "") + " |\n";
+      // Appended piece by piece: g++ 12 at -O3 sees a false overlap in "`" + std::string&&.
+      md.append("| `").append(f["name"].get<std::string>()).append("` | ").append(Cell(type));
+      md.append(" | ");
+      if (f.contains("default")) md.append("`").append(Cell(f["default"].dump())).append("`");
+      md.append(" | ");
+      if (f.contains("heading")) md.append(Cell(f["heading"].get<std::string>()));
+      md.append(" |\n");
     }
   };
   for (int pass = 0; pass < 2; ++pass) {
@@ -152,9 +156,9 @@ std::string SchemaMarkdown() {
         for (const Json& m : c["methods"]) {
           md += first ? " " : ", ";
           first = false;
-          md += "`" + m["name"].get<std::string>() + "(" +
-                (m.contains("param") ? m["param"].get<std::string>() : "") + ")" +
-                (m.contains("returns") ? " -> bool" : "") + "`";
+          md.append("`").append(m["name"].get<std::string>()).append("(");
+          if (m.contains("param")) md.append(m["param"].get<std::string>());
+          md.append(m.contains("returns") ? ") -> bool`" : ")`");
         }
         md += "\n";
       }

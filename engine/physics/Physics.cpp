@@ -4,9 +4,10 @@
 #include <cmath>
 #include <optional>
 
-#include "engine/view/Camera.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/view/Sprite.hpp"
+#include "engine/view/Ui.hpp"
 
 namespace hk {
 
@@ -49,11 +50,6 @@ class StandInBox final : public HitBox {
  public:
   void Bury() { MarkDead(); }
 };
-
-int SortingOrder(const SceneObject& obj) {
-  const SpriteView* view = obj.GetBehaviour<SpriteView>();
-  return view ? view->order : 0;
-}
 
 }  // namespace
 
@@ -221,31 +217,27 @@ void Physics2D::Notify(std::uint32_t selfId, std::uint32_t otherId, bool enter) 
 }
 
 RayHit Physics2D::Raycast(Vec2 worldPoint) const {
-  struct Candidate {
-    HitBox* box;
-    int order;
-  };
-  std::vector<Candidate> under;
-  int top = 0;
+  std::vector<HitBox*> under;
   for (const Entry& e : entries_) {
     HitBox* box = e.box.Get();
     Shape s;
     if (!box || !Participates(*box) || !MakeShape(*box, s) || !Contains(s, worldPoint)) continue;
-    const int order = SortingOrder(box->Object());
-    if (under.empty() || order > top) top = order;
-    under.push_back({box, order});
+    under.push_back(box);
   }
   if (under.empty()) return {};
-  std::erase_if(under, [top](const Candidate& c) { return c.order != top; });
 
-  HitBox* best = under.back().box;
+  HitBox* best = under.front();
   if (under.size() > 1) {
-    // Later in the walk is drawn on top; on one object the later registered wins.
-    scene_.VisitAll([&](SceneObject& o) {
-      for (const Candidate& c : under)
-        if (&c.box->Object() == &o) best = c.box;
-      return true;
-    });
+    // The pick goes by the drawing, so that what the player sees on top takes the press.
+    std::vector<const SceneObject*> objects;
+    objects.reserve(under.size());
+    for (const HitBox* box : under) objects.push_back(&box->Object());
+    const std::vector<DrawRank> ranks = UiSystem::Of(scene_).DrawRanks(objects);
+    // under is in registration order, so on one object the later registered wins.
+    std::size_t top = 0;
+    for (std::size_t i = 1; i < under.size(); ++i)
+      if (ranks[i] >= ranks[top]) top = i;
+    best = under[top];
   }
   return {best, &best->Object()};
 }

@@ -72,9 +72,11 @@ class Physics2D : public SceneSystem {
     if (step == FrameStep::Physics) Step();
   }
 
-  // The participating box drawn on top at a world point (edges included): the highest
-  // SpriteView order on its object, then the later in scene order, then the later
-  // registered. Placement is read at the call, not at the last Step.
+  // The participating box drawn on top at a world point (edges included), by the drawing
+  // order of UiSystem: a box inside a canvas above every world box, canvases by sortOrder
+  // and then scene order; in the world the highest SpriteView order on its object, then the
+  // later in scene order; inside a canvas the later in scene order, as it draws; on one
+  // object the later registered. Placement is read at the call, not at the last Step.
   RayHit Raycast(Vec2 worldPoint) const;
   // Picks where the ray's line crosses the world plane z = 0 (the origin's x, y for the
   // camera's rays, which run along the view axis).

@@ -169,6 +169,11 @@ struct UiSystem::Collected {
   std::vector<std::pair<int, std::uint32_t>> worldOrder;  // (order, index into world)
   std::vector<Group> groups;
   int orphanGroup = -1;
+  // DrawRanks: the objects asked about, and for each the group it draws in (-1: the world,
+  // -2: not reached) and its place in the walk.
+  const std::vector<const SceneObject*>* rankOf = nullptr;
+  std::vector<std::pair<int, std::uint32_t>> ranks;
+  std::uint32_t walked = 0;
 };
 
 UiSystem::UiSystem(Scene& scene)
@@ -250,6 +255,12 @@ void UiSystem::Visit(SceneObject& obj, const Affine2& parentWorld, int group, Co
       out.groups.push_back(std::move(g));
     }
     group = out.orphanGroup;
+  }
+
+  if (out.rankOf) {
+    const std::uint32_t index = out.walked++;
+    for (size_t k = 0; k < out.rankOf->size(); ++k)
+      if ((*out.rankOf)[k] == &obj) out.ranks[k] = {group, index};
   }
 
   const bool inCanvas = group >= 0;
@@ -361,11 +372,17 @@ void UiSystem::Visit(SceneObject& obj, const Affine2& parentWorld, int group, Co
   for (size_t i = 0; i < children.size(); ++i) Visit(*children[i], world, group, out);
 }
 
-ScreenButton* UiSystem::TopTarget(Collected& c, Vec2 screen) const {
+// The canvases' groups from the back: by sortOrder, then in the order the walk met them.
+std::vector<int> UiSystem::GroupsBackToFront(const Collected& c) {
   std::vector<int> order(c.groups.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
   std::stable_sort(order.begin(), order.end(),
                    [&](int a, int b) { return c.groups[a].sortOrder < c.groups[b].sortOrder; });
+  return order;
+}
+
+ScreenButton* UiSystem::TopTarget(Collected& c, Vec2 screen) const {
+  const std::vector<int> order = GroupsBackToFront(c);
   for (auto g = order.rbegin(); g != order.rend(); ++g) {
     const auto& hits = c.groups[*g].hits;
     for (auto h = hits.rbegin(); h != hits.rend(); ++h) {
@@ -379,6 +396,32 @@ ScreenButton* UiSystem::ButtonAt(Vec2 screen) {
   Collected c;
   Collect(c, false, true);
   return TopTarget(c, screen);
+}
+
+std::vector<DrawRank> UiSystem::DrawRanks(const std::vector<const SceneObject*>& objects) {
+  Collected c;
+  c.rankOf = &objects;
+  c.ranks.assign(objects.size(), {-2, 0});
+  Collect(c, false, false);
+
+  const std::vector<int> byDrawing = GroupsBackToFront(c);
+  std::vector<int> layerOf(c.groups.size());
+  for (size_t i = 0; i < byDrawing.size(); ++i) layerOf[byDrawing[i]] = static_cast<int>(i) + 1;
+
+  std::vector<DrawRank> out(objects.size());
+  for (size_t k = 0; k < objects.size(); ++k) {
+    const auto [group, index] = c.ranks[k];
+    if (group == -2) continue;
+    out[k].index = index;
+    if (group >= 0) {
+      out[k].layer = layerOf[group];
+    } else {
+      out[k].layer = 0;
+      const SpriteView* view = objects[k]->GetBehaviour<SpriteView>();
+      out[k].order = view ? view->order : 0;
+    }
+  }
+  return out;
 }
 
 void UiSystem::HandleInput(const PointerState& pointer) {
@@ -438,11 +481,7 @@ DrawList UiSystem::BuildDrawList() {
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [order, index] : c.worldOrder) list.items.push_back(std::move(c.world[index]));
 
-  std::vector<int> groups(c.groups.size());
-  for (size_t i = 0; i < groups.size(); ++i) groups[i] = static_cast<int>(i);
-  std::stable_sort(groups.begin(), groups.end(),
-                   [&](int a, int b) { return c.groups[a].sortOrder < c.groups[b].sortOrder; });
-  for (int g : groups)
+  for (int g : GroupsBackToFront(c))
     for (auto& item : c.groups[g].items) list.items.push_back(std::move(item));
   lastItemCount_ = list.items.size();
   return list;

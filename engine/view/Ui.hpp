@@ -7,8 +7,11 @@
 // each with its contents in scene order. Anything inside a canvas (images, texts, and also
 // SpriteViews and WorldTexts, such as an item sitting in an inventory slot) draws with that
 // canvas, on top of the world. Interface elements with no canvas above them behave as if they
-// were on a world canvas of sortOrder 0.
+// were on a world canvas of sortOrder 0. The pointer pick of hit boxes (Physics2D::Raycast)
+// follows the same order, so that what is seen on top takes the press.
 #include <array>
+#include <compare>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -191,6 +194,14 @@ class UiGridLayout : public SceneBehaviour {
   void OnUpdate() override { Apply(); }
 };
 
+// Where an object stands in the frame's drawing: a greater rank draws later, on top.
+struct DrawRank {
+  int layer = -1;           // -1: not drawn (inactive); 0: the world; 1 on: canvases, from the back
+  int order = 0;            // in the world, the order of the object's SpriteView; 0 in a canvas
+  std::uint32_t index = 0;  // scene order
+  friend auto operator<=>(const DrawRank&, const DrawRank&) = default;
+};
+
 class UiSystem : public SceneSystem {
  public:
   explicit UiSystem(Scene& scene);
@@ -208,6 +219,9 @@ class UiSystem : public SceneSystem {
   // What a press at this screen point would take: the top-most button, or none when nothing
   // (or a blocking image) is there.
   ScreenButton* ButtonAt(Vec2 screen);
+  // Where these objects stand in the drawing order above, as a draw list built now would
+  // have them; a world object counts at its SpriteView's order (0 without one).
+  std::vector<DrawRank> DrawRanks(const std::vector<const SceneObject*>& objects);
   // The button holding the current press, if any.
   ScreenButton* PressedButton() const { return pressed_.Get(); }
 
@@ -216,6 +230,7 @@ class UiSystem : public SceneSystem {
   void Collect(Collected& out, bool wantDraw, bool wantHits);
   void Visit(SceneObject& obj, const Affine2& parentWorld, int group, Collected& out);
   ScreenButton* TopTarget(Collected& c, Vec2 screen) const;
+  static std::vector<int> GroupsBackToFront(const Collected& c);
 
   Scene& scene_;
   std::vector<Ref<ScreenButton>> buttons_;

@@ -58,6 +58,68 @@ TEST(SoundManager, TheSameEffectTwiceInOneFramePlaysOnce) {
   EXPECT_EQ(s.platform.Mixer().LiveVoices(), 2);
 }
 
+// Asks for a cue from its start step or its per-frame step, once each.
+class Asker : public SceneBehaviour {
+  HK_BEHAVIOUR(Asker, SceneBehaviour)
+ public:
+  std::string atStart, atUpdate;
+
+ protected:
+  void OnStart() override { Ask(atStart); }
+  void OnUpdate() override { Ask(atUpdate); }
+
+ private:
+  static void Ask(std::string& cue) {
+    if (!cue.empty()) SoundManager::Instance()->PlaySe(cue);
+    cue.clear();
+  }
+};
+
+// Clicks run in the input step, before any start or per-frame step, the manager's included:
+// all of one frame must count as that frame for the same-effect check.
+TEST(SoundManager, OneFrameIsOneFrameFromItsInputStepToItsEnd) {
+  Sound s;
+  s.platform.SetScreenSize({1080, 1920});
+  auto& camera = s.scene.CreateObject("Camera").AddBehaviour<Camera>();
+  s.scene.CreateObject("Canvas", &camera.Object()).AddBehaviour<UiCanvas>();
+  auto& buttonObj = s.scene.CreateObject("Button", s.scene.Find("Canvas"));
+  buttonObj.AddBehaviour<UiRect>().size = {1, 1};
+  std::string clickCue;
+  buttonObj.AddBehaviour<ScreenButton>().AddListener([&] { s.sound->PlaySe(clickCue); });
+  // Made after the manager, so its per-frame step runs after the manager's.
+  auto& asker = s.scene.CreateObject("Asker").AddBehaviour<Asker>();
+  s.Frame();
+
+  const auto frameWith = [&](bool click) {
+    PointerState p;
+    p.position = {540, 960};
+    p.pressed = p.released = click;
+    s.scene.SetPointer(p);
+    s.Frame();
+  };
+  const auto played = [&](const std::string& cue) {
+    int n = 0;
+    for (const auto& line : s.log) {
+      const auto record = nlohmann::json::parse(line);
+      if (record["ev"] == "se" && record["name"] == cue) ++n;
+    }
+    return n;
+  };
+
+  // A click, a start step and a per-frame step in one frame: one sound.
+  clickCue = asker.atUpdate = "Long";
+  s.scene.CreateObject("Late").AddBehaviour<Asker>().atStart = "Long";
+  frameWith(true);
+  EXPECT_EQ(played("Long"), 1);
+  EXPECT_EQ(s.platform.Mixer().LiveVoices(), 1);
+
+  // A per-frame step, then a click in the next frame: two sounds, overlapping.
+  asker.atUpdate = clickCue = "A";
+  frameWith(false);
+  frameWith(true);
+  EXPECT_EQ(played("A"), 2) << "the next frame's click was taken for the same frame";
+}
+
 TEST(SoundManager, MusicOfTheCuePlayingIsLeftAlone) {
   Sound s;
   SoundManager::Handle* h = s.sound->PlayBgm("Theme");

@@ -91,6 +91,7 @@ class MainScene {
   std::vector<std::string> log;
 
   SceneObject* camera = nullptr;
+  SceneObject* canvas = nullptr;  // the in-play interface, the inventory panel on it
   SoundManager* sound = nullptr;
   GM* gm = nullptr;
   UIManager* ui = nullptr;
@@ -146,7 +147,12 @@ class MainScene {
     logo->SetActive(false);
     gm->logo = logo;
 
-    auto& panel = scene.CreateObject("Inventory");
+    // As in the bundled game, the panel is interface: it follows the camera on a canvas
+    // that draws above the stage.
+    canvas = &scene.CreateObject("Canvas", camera);
+    canvas->SetLocalPosition({0, 0, 10});
+    canvas->AddBehaviour<UiCanvas>().sortOrder = 1;
+    auto& panel = scene.CreateObject("Inventory", canvas);
     inventory = &panel.AddBehaviour<Inventory>();
     for (int i = 0; i < Inventory::kSlots; ++i) {
       auto& anchor = scene.CreateObject("Slot" + std::to_string(i), &panel);

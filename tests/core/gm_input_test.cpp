@@ -125,6 +125,33 @@ TEST(GMDrag, APressOnAHeldItemDragsItInsteadOfPickingItUpAgain) {
   EXPECT_TRUE(t.w.inventory->haveItem[1].IsNone());
 }
 
+TEST(GMDrag, AHeldItemDragsOutOfItsSlotOverAStageBoxBelowThePanel) {
+  // The rug lies under slot 0 and answers taps; the panel's canvas draws over it whatever
+  // its sprite order, so the press belongs to the item.
+  for (int rugOrder : {10, 20}) {
+    SCOPED_TRACE("rug order " + std::to_string(rugOrder));
+    MainScene w;
+    SceneObject& key = w.AddItem("Key", {-2, 2});
+    SceneObject& door = w.AddGimmick("Door", {1, 1}, {1, 1}, kOpens());
+    door.GetBehaviour<Gimmick>()->gimmickItem = &key;
+    SceneObject& rug = w.AddGimmick("Rug", w.anchors[0]->Position().xy(), {3, 1.5f}, kOpens());
+    rug.GetBehaviour<SpriteView>()->order = rugOrder;
+    rug.GetBehaviour<Gimmick>()->oneTapGimmick = true;
+    w.Frame();
+    w.Tap(key);
+    w.Run(1.5);
+    ASSERT_EQ(key.Parent(), w.anchors[0]);
+
+    w.Press(key.Position().xy());
+    EXPECT_EQ(w.gm->HaveObj(), &key);
+    EXPECT_FALSE(Fired(rug));
+    w.Hold({1, 1});
+    w.Hold({1, 1});
+    w.Release({1, 1});
+    EXPECT_TRUE(Fired(door));
+  }
+}
+
 TEST(GMDrag, AnItemDestroyedWhileHeldIsDroppedQuietly) {
   TwoGimmicks t;
   t.w.Press(t.key.Position().xy());

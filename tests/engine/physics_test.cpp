@@ -3,13 +3,15 @@
 #include <cmath>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
-#include "engine/view/Camera.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/view/Sprite.hpp"
+#include "engine/view/Ui.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {
@@ -383,6 +385,94 @@ INSTANTIATE_TEST_SUITE_P(
                     // Inside the turned box's bounds but outside the box itself.
                     PickCase{"RotatedCornerMisses", 0, 0, Off::Back, {1.15f, 0.6f}, nullptr, 45},
                     PickCase{"RotatedTipHits", 0, 0, Off::Back, {1.15f, 0}, "Front", 45}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ----- the pick follows the drawing across canvases
+
+struct LayerPiece {
+  const char* name;
+  int canvas;  // index into the case's canvases; kWorld, or kOrphan (an interface element
+               // with no canvas above it)
+  int order;   // its SpriteView's
+};
+constexpr int kWorld = -1, kOrphan = -2;
+
+struct CanvasSpec {
+  int sortOrder;
+  int parent = -1;  // an earlier canvas of the case, or none (a root)
+};
+
+struct LayerCase {
+  const char* name;
+  std::vector<CanvasSpec> canvases;  // made first, in this order
+  std::vector<LayerPiece> pieces;    // then these, in this order, all over the origin
+  const char* expected;
+};
+
+void PrintTo(const LayerCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class PickLayers : public PhysicsTest, public testing::WithParamInterface<LayerCase> {};
+
+TEST_P(PickLayers, TakesTheBoxThatDrawsOnTop) {
+  const LayerCase& c = GetParam();
+  std::vector<SceneObject*> canvases;
+  for (const CanvasSpec& spec : c.canvases) {
+    SceneObject& o = scene.CreateObject("Canvas" + std::to_string(canvases.size()),
+                                        spec.parent < 0 ? nullptr : canvases.at(spec.parent));
+    o.AddBehaviour<hk::UiCanvas>().sortOrder = spec.sortOrder;
+    canvases.push_back(&o);
+  }
+  std::vector<float> reds;  // tells the pieces apart in the draw list
+  for (const LayerPiece& p : c.pieces) {
+    SceneObject& o = scene.CreateObject(p.name, p.canvas >= 0 ? canvases.at(p.canvas) : nullptr);
+    auto& view = o.AddBehaviour<hk::SpriteView>();
+    view.order = p.order;
+    view.size = {1, 1};
+    view.color = {static_cast<float>(reds.size() + 1) / 16, 0, 0, 1};
+    reds.push_back(view.color.r);
+    if (p.canvas == kOrphan) o.AddBehaviour<hk::UiText>();  // an empty label: draws nothing
+    o.AddBehaviour<HitBox>();
+  }
+  scene.RunFrame(0.025);
+
+  const hk::RayHit hit = hk::Physics2D::Of(scene).Raycast({0.1f, 0.1f});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit.object->Name(), c.expected);
+
+  // The last of the pieces in the draw list is the one the player sees on top.
+  std::string drawnLast;
+  for (const hk::DrawItem& item : scene.LastDrawList().items)
+    for (size_t i = 0; i < reds.size(); ++i)
+      if (item.color.r == reds[i]) drawnLast = c.pieces[i].name;
+  EXPECT_EQ(drawnLast, c.expected) << "the test's own drawing premise";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PickLayers,
+    testing::Values(
+        // An item in an inventory slot over a stage object of a higher sprite order.
+        LayerCase{
+            "CanvasAboveEveryWorldOrder", {{1}}, {{"Held", 0, 5}, {"Stage", kWorld, 20}}, "Held"},
+        LayerCase{"NegativeSortOrderStillAboveTheWorld",
+                  {{-3}},
+                  {{"Stage", kWorld, 100}, {"Held", 0, -50}},
+                  "Held"},
+        LayerCase{"HigherSortOrderFirst", {{2}, {1}}, {{"High", 0, 0}, {"Low", 1, 0}}, "High"},
+        LayerCase{"EqualSortOrdersLaterCanvas", {{1}, {1}}, {{"A", 0, 0}, {"B", 1, 0}}, "B"},
+        // Inside a canvas things draw in scene order, and so the sprite order plays no part.
+        LayerCase{"InsideACanvasLaterInSceneOrder", {{0}}, {{"A", 0, 9}, {"B", 0, 0}}, "B"},
+        LayerCase{"NestedCanvasByItsOwnSortOrder",
+                  {{1}, {5, 0}},
+                  {{"Inner", 1, 0}, {"Outer", 0, 0}},
+                  "Inner"},
+        LayerCase{"OrphanInterfaceDrawsAsACanvas",
+                  {},
+                  {{"Label", kOrphan, 0}, {"Stage", kWorld, 50}},
+                  "Label"},
+        LayerCase{"WorldHighestOrder", {}, {{"A", kWorld, 3}, {"B", kWorld, 1}}, "A"},
+        LayerCase{"WorldLaterInSceneOrder", {}, {{"A", kWorld, 2}, {"B", kWorld, 2}}, "B"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, PickSkipsInactiveAndDestroyedObjects) {

@@ -90,6 +90,7 @@ TEST_F(FirstPlayTest, BothStagesWithAMissAndARetryEndInTheCompletionAndAreSaved)
       R"({"ev":"active","obj":"Logo","on":true})",
       R"({"ev":"active","obj":"TitlePanel","on":true})",
       R"({"ev":"active","obj":"TitlePicture","on":true})",
+      R"({"ev":"active","obj":"SkipButton","on":false})",
       // Start: the grid; stage button 1 starts stage 1 under its banner.
       R"({"ev":"active","obj":"TitlePanel","on":false})",
       R"({"ev":"active","obj":"SelectPanel","on":true})",
@@ -126,6 +127,7 @@ TEST_F(FirstPlayTest, BothStagesWithAMissAndARetryEndInTheCompletionAndAreSaved)
       // Back to the title, whose opening starts over; then its music again.
       R"({"ev":"active","obj":"Completion","on":false})",
       R"({"ev":"active","obj":"TitlePanel","on":true})",
+      R"({"ev":"active","obj":"SkipButton","on":true})",
       R"({"ev":"active","obj":"TitlePicture","on":false})",
       R"({"ev":"bgm","name":"ドタバタ行進"})",
   };

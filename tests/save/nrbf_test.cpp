@@ -66,7 +66,12 @@ TEST(NrbfReader, ReadsTheReferenceBufferAndStopsAtTheMessageEnd) {
 
 TEST(NrbfReader, RoundTripsWhatTheWriterWrites) {
   StringIntDictionary many;
-  for (int i = 0; i < 20; ++i) many.Add("k" + std::to_string(i), i * -1000);
+  for (int i = 0; i < 20; ++i) {
+    // Not "k" + std::to_string(i): g++ 12 at -O3 sees a false overlap in it.
+    std::string key = "k";
+    key += std::to_string(i);
+    many.Add(key, i * -1000);
+  }
   StringIntDictionary loaded;
   ASSERT_TRUE(loaded.Restore(7, 431, {{"a", 1}}));
   StringIntDictionary odd;

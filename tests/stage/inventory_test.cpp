@@ -130,7 +130,7 @@ TEST(Inventory, AUsedItemIsDestroyedOrLeftWhereItWasDropped) {
       continue;
     }
     ASSERT_TRUE(ref);
-    EXPECT_EQ(seed.Parent(), nullptr);
+    EXPECT_EQ(seed.Parent(), nullptr) << "no stage of the catalogue is live here";
     const Vec2 dropPoint = w.Screen(Vec2{0.1f, 0.2f});
     const Vec3 dropped = w.camera->GetBehaviour<Camera>()->ScreenToWorldPoint(
         {dropPoint.x, dropPoint.y, GM::kDragDepth});
@@ -139,6 +139,51 @@ TEST(Inventory, AUsedItemIsDestroyedOrLeftWhereItWasDropped) {
     EXPECT_EQ(seed.Name(), "Planted");
     EXPECT_TRUE(item.haveItem);
     EXPECT_EQ(item.inventoryNum, 0);
+  }
+}
+
+TEST(Inventory, APlacedItemStaysInTheLiveStageAndGoesWithIt) {
+  const std::vector<std::pair<const char*, void (GM::*)()>> ways = {
+      {"clear", &GM::GameClear},
+      {"stage select", &GM::StageSelect},
+      {"title", &GM::TitleBack},
+      {"retry", &GM::RetryButton},
+  };
+  for (const auto& [name, way] : ways) {
+    SCOPED_TRACE(name);
+    MainScene w;
+    w.AddStage("StageA");
+    w.Frame();
+    w.gm->Title();
+    w.Frame();
+    w.gm->StageButtonSelect(0);
+    SceneObject* stage = w.scene.Find("StageA");
+    ASSERT_NE(stage, nullptr);
+    SceneObject& seed = w.AddItem("Seed", {-2, 3}, stage);
+    const Ref<SceneObject> ref(&seed);
+    SceneObject& pot = w.AddGimmick("Pot", {0, 0}, {1, 1},
+                                    ClipWithEvents("grow", 0.2, {{0.2, "AnimeEnd"}}), stage);
+    pot.GetBehaviour<Gimmick>()->gimmickItem = &seed;
+    Item& item = *seed.GetBehaviour<Item>();
+    item.setItem = true;
+    item.changeName = "Planted";
+    w.Run(2.1);
+    w.Tap(seed);
+    w.Run(1.5);
+    w.Drag(seed, {{0.1f, 0.2f}});
+    w.Run(0.3);  // the pot's action ends and frees input
+
+    ASSERT_TRUE(ref);
+    EXPECT_EQ(seed.Parent(), stage);
+    const Vec2 dropPoint = w.Screen(Vec2{0.1f, 0.2f});
+    EXPECT_TRUE(Near(seed.Position(), w.camera->GetBehaviour<Camera>()->ScreenToWorldPoint(
+                                          {dropPoint.x, dropPoint.y, GM::kDragDepth})))
+        << "where it was let go";
+
+    (w.gm->*way)();
+    w.Frame();
+    EXPECT_TRUE(ref.IsNone());
+    EXPECT_EQ(w.scene.Find("Planted"), nullptr);
   }
 }
 

@@ -1,0 +1,111 @@
+#pragma once
+// Headless runs of the bundled game for the flow tests, and golden files that pin what a run
+// logs. A golden is refreshed, after a change that is meant to alter the log, by running the
+// tests that read it with HK_UPDATE_GOLDEN=1 in the environment:
+//   HK_UPDATE_GOLDEN=1 ./build/hitokoma_tests --gtest_filter='FirstPlayTiming.*'
+// Those tests then rewrite their files under tests/flow/ and report themselves skipped; look
+// at the diff before committing it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/Runner.hpp"
+
+namespace hk::flowtest {
+
+namespace fs = std::filesystem;
+
+inline std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  EXPECT_TRUE(in.good()) << p;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline std::string BundledScript(const std::string& file) {
+  return ReadText(fs::path(HK_SOURCE_DIR "/content/scripts") / file);
+}
+
+// Every line of the event log of one run on the bundled content, in the order written.
+inline std::vector<std::string> RunBundled(const fs::path& dataDir, const std::string& script,
+                                           const std::string& name,
+                                           std::optional<double> seconds = {}) {
+  app::RunOptions o;
+  o.content = HK_SOURCE_DIR "/content";
+  o.dataDir = dataDir;
+  o.script = script;
+  o.scriptName = name;
+  o.seconds = seconds;
+  std::vector<std::string> lines;
+  const app::RunResult r =
+      app::RunGame(o, [&lines](std::string_view line) { lines.emplace_back(line); });
+  EXPECT_EQ(r.exitCode, 0) << r.error;
+  return lines;
+}
+
+// FNV-1a, 64 bits: the same value from every compiler and library, unlike std::hash.
+inline std::uint64_t Fnv1a64(std::string_view bytes) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : bytes) {
+    h ^= c;
+    h *= 1099511628211ull;
+  }
+  return h;
+}
+
+inline std::string Hex64(std::uint64_t v) {
+  char buf[17];
+  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
+  return buf;
+}
+
+inline bool UpdatingGoldens() {
+  const char* v = std::getenv("HK_UPDATE_GOLDEN");
+  return v && std::string_view(v) == "1";
+}
+
+// Compares lines with the golden file under tests/flow/ (its '#' lines are comments), or
+// rewrites it, headed by `about`, when goldens are being refreshed. `onMismatch` is added to
+// a failure, for what the lines alone do not show.
+inline void ExpectGolden(const std::string& file, const std::string& about,
+                         const std::vector<std::string>& lines,
+                         const std::string& onMismatch = {}) {
+  const fs::path path = fs::path(HK_SOURCE_DIR "/tests/flow") / file;
+  if (UpdatingGoldens()) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    std::istringstream comment(about);
+    for (std::string line; std::getline(comment, line);) out << "# " << line << '\n';
+    for (const std::string& line : lines) out << line << '\n';
+    ASSERT_TRUE(out.good()) << path;
+    GTEST_SKIP() << "rewrote " << path;
+  }
+  std::vector<std::string> want;
+  {
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in.good()) << "no golden file " << path
+                           << "; make it with HK_UPDATE_GOLDEN=1 in the environment";
+    for (std::string line; std::getline(in, line);)
+      if (!line.empty() && line[0] != '#') want.push_back(line);
+  }
+  if (want == lines) return;
+  size_t i = 0;
+  while (i < want.size() && i < lines.size() && want[i] == lines[i]) ++i;
+  ADD_FAILURE() << path.filename().string() << ": line " << i + 1 << " of " << want.size()
+                << " (not counting comments) differs\n  golden: "
+                << (i < want.size() ? want[i] : "(end)")
+                << "\n  now:    " << (i < lines.size() ? lines[i] : "(end)") << " (" << lines.size()
+                << " lines now)\nIf the change is meant, refresh the golden: run this test "
+                   "with HK_UPDATE_GOLDEN=1 in the environment and review its diff.\n"
+                << onMismatch;
+}
+
+}  // namespace hk::flowtest
