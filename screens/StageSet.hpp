@@ -27,6 +27,8 @@ class StageSet : public SceneBehaviour {
   void StageIns();
   // Destroys the live stage, if there is one.
   void Des();
+  // The live stage, or none.
+  const Ref<SceneObject>& LiveStage() const { return obj; }
 
  private:
   Ref<SceneObject> obj;
