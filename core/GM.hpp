@@ -9,6 +9,7 @@
 #include "engine/Ref.hpp"
 #include "engine/Routine.hpp"
 #include "engine/SceneObject.hpp"
+#include "engine/Tween.hpp"
 #include "screens/ClearUI.hpp"
 #include "screens/MissUI.hpp"
 #include "screens/OPAnime.hpp"
@@ -154,6 +155,13 @@ class GM : public SceneSingleton<GM> {
   void OptionClose();
   void GameInit();
 
+  // ----- a stage's ending under way
+  // The clear and miss message sequences report here as they begin. Leaving the stage while
+  // one runs stops it; a clear already earned is recorded all the same.
+  void EndingBegan(const TweenSequence& seq, bool clear);
+  // StageSet calls this just before it destroys the live stage.
+  void StageEnds(const Ref<SceneObject>& stage);
+
   // The advertisement and review pacing, for tests and tools.
   int ReviewNum() const { return reviewNum; }
   int PlayCount() const { return playCount; }
@@ -180,6 +188,13 @@ class GM : public SceneSingleton<GM> {
   Routine StartCol();
   Routine CompCol();
   Routine HideNotNet();
+
+  struct Ending {
+    TweenSequence seq;
+    Ref<SceneObject> stage;  // the live stage it began on
+    int cleared = -1;        // the stage a clear sequence earned; -1 for a miss
+  };
+  std::vector<Ending> endings;
 };
 
 }  // namespace hk
