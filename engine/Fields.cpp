@@ -384,13 +384,35 @@ HK_CODEC(ObjectTemplate) {
 
 #undef HK_CODEC
 
+namespace {
+
+// Every cue a string or list-of-strings field names; an empty one plays nothing.
+bool CuesExist(const std::string& folder, const Json& value, FieldReader& r) {
+  if (value.is_string()) {
+    const std::string& cue = value.get_ref<const std::string&>();
+    return cue.empty() || r.Cue(folder, cue);
+  }
+  bool ok = true;
+  if (value.is_array())
+    for (size_t i = 0; i < value.size(); ++i) {
+      r.Enter(std::to_string(i));
+      ok = CuesExist(folder, value[i], r) && ok;
+      r.Leave();
+    }
+  return ok;
+}
+
+}  // namespace
+
 Setter ParseField(const FieldInfo& field, const Json& value, FieldReader& r) {
   if (field.length >= 0 && value.is_array() && value.size() != size_t(field.length)) {
     r.Error("needs exactly " + std::to_string(field.length) + " entries, has " +
             std::to_string(value.size()));
     return {};
   }
-  return field.codec->parse(value, r);
+  Setter s = field.codec->parse(value, r);
+  if (s && !field.cueFolder.empty() && !CuesExist(field.cueFolder, value, r)) return {};
+  return s;
 }
 
 ValueCodec MakeListCodec(const ValueCodec& element, ListOps ops) {
