@@ -32,6 +32,9 @@ class GM : public SceneSingleton<GM> {
 
   static void Describe(ClassBuilder<GM>& c) {
     c.Doc("The game manager: play state, taps and item drag-and-drop, the game flow")
+        .PlaysCue("Audio/BGM", "ドタバタ行進")
+        .PlaysCue("Audio/BGM", "Clear")
+        .PlaysCue("Audio/SE", "Enter")
         .Field("oPAnime", &GM::oPAnime)
         .Required()
         .Field("hint", &GM::hint)
