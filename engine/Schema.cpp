@@ -171,20 +171,24 @@ std::string SchemaMarkdown() {
         md +=
             "\nA scene singleton: the main scene holds it on exactly one active object, and no "
             "template holds it.\n";
-      for (const Json& n : c.value("needs", Json::array()))
-        md += "\nLooks up the active object named \"" + n["object"].get<std::string>() + "\" " +
-              n["purpose"].get<std::string>() +
-              (n.contains("when") ? " when `" + n["when"].get<std::string>() + "` is set" : "") +
-              ": its file must hold one.\n";
+      for (const Json& n : c.value("needs", Json::array())) {
+        md.append("\nLooks up the active object named \"").append(n["object"].get<std::string>());
+        md.append("\" ").append(n["purpose"].get<std::string>());
+        if (n.contains("when"))
+          md.append(" when `").append(n["when"].get<std::string>()).append("` is set");
+        md.append(": its file must hold one.\n");
+      }
       if (c.contains("cues")) {
         md += "\nPlays";
         bool first = true;
         for (const Json& u : c["cues"]) {
           md += first ? " " : ", ";
           first = false;
-          md += "\"" + u["cue"].get<std::string>() + "\" (" + u["folder"].get<std::string>() + "/" +
-                (u.contains("when") ? ", when `" + u["when"].get<std::string>() + "` is set" : "") +
-                ")";
+          md.append("\"").append(u["cue"].get<std::string>()).append("\" (");
+          md.append(u["folder"].get<std::string>()).append("/");
+          if (u.contains("when"))
+            md.append(", when `").append(u["when"].get<std::string>()).append("` is set");
+          md.append(")");
         }
         md += c["cues"].size() == 1 ? ": the content must have it.\n"
                                     : ": the content must have them.\n";
