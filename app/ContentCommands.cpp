@@ -37,11 +37,9 @@ int ValidateCommand(int argc, char** argv, int first) {
   RegisterGameClasses();
   Content content(dir);
   content.LoadAll();
-  // A missing main.json is reported by File() as a problem of its own; one that is not a scene
-  // would stop `hitokoma run` just the same.
-  if (auto main = content.File("main.json"); main && !main->scene)
-    content.Report({"main.json", "",
-                    "the main scene must be a scene file {\"objects\": [...]}, not one object"});
+  // As `hitokoma run` would: a missing main.json is a problem of its own, and so is a main
+  // scene that the game could not start on.
+  content.MainScene("main.json");
   std::set<std::string> files;
   for (const auto& p : content.Problems()) {
     std::printf("%s\n", p.Text().c_str());

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 
+#include "core/GM.hpp"
 #include "core/GameClasses.hpp"
 #include "engine/view/Camera.hpp"
 #include "engine/content/Content.hpp"
@@ -125,28 +126,39 @@ class ScriptRun {
       case Op::Offline:
         platform_.SetReachability(s.on ? Reachability::NotReachable : Reachability::ViaLocalArea);
         return true;
-      case Op::Stage: {
-        // The game's stage flow offers StageButtonSelect(int); the line calls it as a stage
-        // button would, locked or not.
-        SceneObject* owner = nullptr;
-        scene_.VisitActive([&](SceneObject& o) {
-          for (const auto& b : o.Behaviours())
-            if (b->IsActiveAndEnabled() && b->GetClassInfo().FindMethod("StageButtonSelect")) {
-              owner = &o;
-              return false;
-            }
-          return true;
-        });
-        if (!owner) return Fail(error, "no live behaviour starts stages (StageButtonSelect)");
-        InNextFrame([o = Ref<SceneObject>(owner), n = s.number] {
-          if (SceneObject* live = o.Get()) live->SendMethod("StageButtonSelect", MethodArg::Int(n));
-        });
-        return true;
-      }
+      case Op::Stage:
+        return Stage(s.number, error);
       case Op::Quit:
         quit_ = true;
         return true;
     }
+    return true;
+  }
+
+  // The way a player gets there: the menu's stage select entry (which hides the title, option,
+  // clear and miss panels and destroys the live stage), then button n+1 in the next frame.
+  // Destruction takes effect at the end of a frame, so only then is the old stage gone, and
+  // the new stage's pieces find their own message objects by name.
+  bool Stage(int n, std::string* error) {
+    // The title opens in the on-start steps of the first frame; the stage select comes after.
+    if (scene_.FrameCount() == 0) Frame();
+    const Ref<GM> gm = GM::Instance();
+    if (!gm) return Fail(error, "no live behaviour starts stages (GM)");
+    const int count = gm->stageSet ? static_cast<int>(gm->stageSet->stages.size()) : 0;
+    if (n >= count)
+      return Fail(error, "no stage " + std::to_string(n) + " in a catalogue of " +
+                             std::to_string(count) + " (the first is 0)");
+    InNextFrame([gm] {
+      if (gm) gm->StageSelect();
+    });
+    // Locked or not: the button's method is called, not the button.
+    InNextFrame([gm, n] {
+      if (!gm) return;
+      if (gm->stageSelect)
+        gm->stageSelect->SelectNumber(n);
+      else
+        gm->StageButtonSelect(n);
+    });
     return true;
   }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/SceneSingleton.hpp"
+#include "engine/anim/Tween.hpp"
 #include "engine/platform/Input.hpp"
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/Routine.hpp"
@@ -31,6 +32,9 @@ class GM : public SceneSingleton<GM> {
 
   static void Describe(ClassBuilder<GM>& c) {
     c.Doc("The game manager: play state, taps and item drag-and-drop, the game flow")
+        .PlaysCue("Audio/BGM", "ドタバタ行進")
+        .PlaysCue("Audio/BGM", "Clear")
+        .PlaysCue("Audio/SE", "Enter")
         .Field("oPAnime", &GM::oPAnime)
         .Required()
         .Field("hint", &GM::hint)
@@ -154,6 +158,13 @@ class GM : public SceneSingleton<GM> {
   void OptionClose();
   void GameInit();
 
+  // ----- a stage's ending under way
+  // The clear and miss message sequences report here as they begin. Leaving the stage while
+  // one runs stops it; a clear already earned is recorded all the same.
+  void EndingBegan(const TweenSequence& seq, bool clear);
+  // StageSet calls this just before it destroys the live stage.
+  void StageEnds(const Ref<SceneObject>& stage);
+
   // The advertisement and review pacing, for tests and tools.
   int ReviewNum() const { return reviewNum; }
   int PlayCount() const { return playCount; }
@@ -180,6 +191,13 @@ class GM : public SceneSingleton<GM> {
   Routine StartCol();
   Routine CompCol();
   Routine HideNotNet();
+
+  struct Ending {
+    TweenSequence seq;
+    Ref<SceneObject> stage;  // the live stage it began on
+    int cleared = -1;        // the stage a clear sequence earned; -1 for a miss
+  };
+  std::vector<Ending> endings;
 };
 
 }  // namespace hk

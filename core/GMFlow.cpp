@@ -83,6 +83,8 @@ Routine GM::StartCol() {
 }
 
 void GM::GameClear() {
+  // Recorded here, so not again as the stage goes.
+  for (Ending& e : endings) e.cleared = -1;
   stageSet->Des();
   Ui().ClearShow();
   StartRoutine(clearUI->ClearSet());
@@ -123,6 +125,29 @@ void GM::GameOver() {
   playCount = kInterEveryPlays;
   missCount = kInterEveryMiss;
   AdMod::Instance()->ADCheck(AdMod::kInterstitial);
+}
+
+void GM::EndingBegan(const TweenSequence& seq, bool clear) {
+  std::erase_if(endings, [](const Ending& e) { return !e.seq.IsActive(); });
+  endings.push_back(
+      {seq, stageSet ? stageSet->LiveStage() : Ref<SceneObject>(), clear ? stageNum : -1});
+}
+
+void GM::StageEnds(const Ref<SceneObject>& stage) {
+  int earned = -1;
+  std::erase_if(endings, [&](const Ending& e) {
+    if (!e.seq.IsActive()) return true;
+    if (e.stage != stage) return false;
+    if (e.cleared >= 0) earned = e.cleared;
+    // It must not end a later screen; one without its message object has no target to stop it.
+    e.seq.Kill();
+    return true;
+  });
+  if (earned < 0) return;
+  // Solved, but left before the clear screen: the progress counts, the screen and the
+  // review and advertisement pacing do not.
+  GetScene().Events().Emit("clear", {{"n", earned}});
+  stageSelect->StageClear(earned);
 }
 
 void GM::MissSet(int num) {

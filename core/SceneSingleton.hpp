@@ -32,7 +32,7 @@ class SceneSingleton : public SceneBehaviour {
 
  public:
   static void Describe(ClassBuilder<SceneSingleton>& c) {
-    c.Field("dontDestroyOnLoad", &SceneSingleton::dontDestroyOnLoad);
+    c.Singleton().Field("dontDestroyOnLoad", &SceneSingleton::dontDestroyOnLoad);
   }
 
   // The one live T, found on first use and again whenever its object went away; none (after

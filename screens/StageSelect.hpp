@@ -18,6 +18,7 @@ class StageSelect : public SceneBehaviour {
  public:
   static void Describe(ClassBuilder<StageSelect>& c) {
     c.Doc("The stage-select grid; records cleared stages")
+        .PlaysCue("Audio/SE", "Enter")
         .Field("parent", &StageSelect::parent)
         .Required()
         .Field("button", &StageSelect::button)

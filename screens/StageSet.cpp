@@ -20,7 +20,10 @@ void StageSet::StageIns() {
 }
 
 void StageSet::Des() {
-  if (obj) GetScene().Destroy(obj.Get());
+  if (!obj) return;
+  // A clear earned in it is recorded before it goes, even when its message was cut short.
+  if (const Ref<GM> gm = GM::Instance()) gm->StageEnds(obj);
+  GetScene().Destroy(obj.Get());
 }
 
 }  // namespace hk

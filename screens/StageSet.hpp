@@ -28,7 +28,7 @@ class StageSet : public SceneBehaviour {
   // Destroys the live stage, if there is one.
   void Des();
   // The root of the live stage, or none.
-  SceneObject* Live() const { return obj.Get(); }
+  const Ref<SceneObject>& LiveStage() const { return obj; }
 
  private:
   Ref<SceneObject> obj;

@@ -13,6 +13,7 @@ class UIManager : public SceneSingleton<UIManager> {
  public:
   static void Describe(ClassBuilder<UIManager>& c) {
     c.Doc("Shows and hides the full-screen panels")
+        .PlaysCue("Audio/SE", "Enter")
         .Heading("----- タイトル -----")
         .Field("titleUI", &UIManager::titleUI)
         .Required()

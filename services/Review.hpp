@@ -13,6 +13,7 @@ class Review : public SceneBehaviour {
  public:
   static void Describe(ClassBuilder<Review>& c) {
     c.Doc("The periodic review prompt")
+        .PlaysCue("Audio/SE", "Enter")
         .Field("thisGame", &Review::thisGame)
         .Method("UISHow", &Review::UISHow)
         .Method("UIHide", &Review::UIHide);

@@ -37,6 +37,7 @@ class Gimmick : public SceneBehaviour {
         .Field("hideObj", &Gimmick::hideObj)
         .Heading("----- サウンド -----")
         .Field("soundName", &Gimmick::soundName)
+        .Cue("Audio/SE")
         .Heading("----- アニメ終了後に削除 -----")
         .Field("animeEndDes", &Gimmick::animeEndDes)
         .Field("tutGimmick", &Gimmick::tutGimmick)

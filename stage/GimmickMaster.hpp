@@ -6,6 +6,7 @@
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
 #include "engine/scene/SceneObject.hpp"
+#include "stage/MessageSequence.hpp"
 
 namespace hk {
 
@@ -16,6 +17,10 @@ class GimmickMaster : public SceneBehaviour {
  public:
   static void Describe(ClassBuilder<GimmickMaster>& c) {
     c.Doc("Fires its clip once gimmickCount steps are done; the clip's end clears or fails")
+        .NeedsObject(MessageSequence::kClearName, "to show the clear message", "clear")
+        .NeedsObject(MessageSequence::kMissName, "to show the miss message", "miss")
+        .PlaysCue("Audio/SE", "レベルアップ", "clear")
+        .PlaysCue("Audio/SE", "Miss", "miss")
         .Heading("----- クリアか -----")
         .Field("clear", &GimmickMaster::clear)
         .Heading("----- ミスリードのアイテムか -----")

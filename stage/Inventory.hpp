@@ -19,6 +19,8 @@ class Inventory : public SceneBehaviour {
 
   static void Describe(ClassBuilder<Inventory>& c) {
     c.Doc("The four inventory slots, the got-item popup and the inventory-full notice")
+        .PlaysCue("Audio/SE", "Item")
+        .PlaysCue("Audio/SE", "Cancel")
         .Field("notHave", &Inventory::notHave)
         .Field("itemGetUI", &Inventory::itemGetUI)
         .Field("getItemImage", &Inventory::getItemImage)

@@ -16,7 +16,7 @@ constexpr float kGlideBack = 0.1f;
 
 SceneObject* LiveStage() {
   const Ref<GM> gm = GM::Instance();
-  return gm && gm->stageSet ? gm->stageSet->Live() : nullptr;
+  return gm && gm->stageSet ? gm->stageSet->LiveStage().Get() : nullptr;
 }
 
 }  // namespace

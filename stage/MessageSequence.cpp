@@ -50,6 +50,7 @@ TweenSequence MessageSequence::Clear(Scene& scene, const Ref<SceneObject>& clear
        seq.Kill();
      })
       .Play();
+  GM::Instance()->EndingBegan(seq, true);
   return seq;
 }
 
@@ -62,6 +63,7 @@ TweenSequence MessageSequence::Miss(Scene& scene, const Ref<SceneObject>& missMe
        seq.Kill();
      })
       .Play();
+  GM::Instance()->EndingBegan(seq, false);
   return seq;
 }
 

@@ -21,6 +21,8 @@ class MessageSequence {
   static Ref<SceneObject> FindMiss(Scene& scene);
 
   // Plays "レベルアップ", shows clearMesseage, then GM.GameClear and the message snaps back.
+  // Both sequences are reported to GM, which stops them when the stage is left first; a clear
+  // left that way is recorded all the same.
   static TweenSequence Clear(Scene& scene, const Ref<SceneObject>& clearMesseage);
   // Plays "Miss", shows missMesseage, then it snaps back and GM.GameOver.
   static TweenSequence Miss(Scene& scene, const Ref<SceneObject>& missMesseage);

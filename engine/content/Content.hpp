@@ -20,6 +20,7 @@
 namespace hk {
 
 class Scene;
+struct ClassInfo;
 
 struct ContentProblem {
   std::string file;     // relative to the content folder
@@ -36,6 +37,15 @@ struct ContentFile {
   bool scene = false;  // {"objects": [...]}; otherwise the file is one object
   // A scene's top node is a nameless holder of its root objects; a template's is its object.
   std::shared_ptr<const TemplateNode> top;
+
+  // One component as authored, for the checks that look at a whole file.
+  struct Component {
+    const ClassInfo* cls = nullptr;
+    std::string where;   // its JSON path
+    bool active = true;  // its object and every parent are authored active
+  };
+  // In file order; those of inline templates are in their own files' lists.
+  std::vector<Component> components;
 
   ObjectTemplate AsTemplate() const { return ObjectTemplate(top); }
 };
@@ -58,6 +68,12 @@ class Content {
   std::shared_ptr<const ContentFile> File(std::string_view relPath);
   // Parses JSON text as if it were the file name (tests and tools); not cached.
   std::shared_ptr<const ContentFile> Parse(std::string_view name, std::string_view text);
+  // The scene the game starts on: File(relPath), checked as the main scene (CheckMainScene).
+  // None when it has problems.
+  std::shared_ptr<const ContentFile> MainScene(std::string_view relPath);
+  // What the main scene needs beyond a good file: to be a scene, and to hold every registered
+  // singleton class on exactly one active object. Reports what is wrong; true when nothing.
+  bool CheckMainScene(const ContentFile& file);
 
   // Instantiates a scene's root objects (or a template's object) into scene.
   std::vector<Ref<SceneObject>> Instantiate(const ContentFile& file, Scene& scene) const;
@@ -65,6 +81,11 @@ class Content {
   SpriteRef FindSprite(std::string_view name) const;
   std::shared_ptr<const AnimationClip> FindClip(std::string_view name) const;
   std::shared_ptr<const SoundClip> FindSound(std::string_view name) const;
+  // Whether the sound folder ("Audio/SE", a trailing "/" allowed) holds a sound of that cue
+  // name, as the game's own loading of that folder would find it.
+  bool HasCue(std::string_view folder, std::string_view cue) const;
+  // The sound folders that hold the cue, for messages.
+  std::vector<std::string> FoldersWithCue(std::string_view cue) const;
 
   const std::vector<ContentProblem>& Problems() const { return problems_; }
   bool Ok() const { return problems_.empty(); }
@@ -85,9 +106,12 @@ class Content {
   std::map<std::string, SpriteRef, std::less<>> sprites_;
   std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
   std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>> sounds_;
+  // Folder ("Audio/SE") to the cue names in it; a name in two folders is in both.
+  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> cues_;
   std::map<std::string, std::shared_ptr<const ContentFile>, std::less<>> files_;
-  std::set<std::string, std::less<>> failed_;  // files that could not be loaded
-  std::vector<std::string> loading_;           // files being parsed, to catch cycles
+  std::set<std::string, std::less<>> failed_;        // files that could not be loaded
+  std::map<std::string, bool, std::less<>> mainOk_;  // main scenes checked, and how they fared
+  std::vector<std::string> loading_;                 // files being parsed, to catch cycles
   std::vector<ContentProblem> problems_;
 };
 

@@ -184,6 +184,10 @@ class PlainValues : public FieldReader {
     Error("an asset cannot refer to templates");
     return false;
   }
+  bool Cue(const std::string&, const std::string&) override {
+    Error("an asset cannot name sounds");
+    return false;
+  }
 
   // Parses a plain value into *out; false (reported) when it does not fit.
   template <class T>
@@ -491,6 +495,7 @@ void Content::LoadSounds() {
     auto clips = LoadSoundFolder(root_ / folder, &problems, SoundData::DurationOnly);
     for (auto& p : problems) Report({folder, "", p});
     for (auto& clip : clips) {
+      cues_[folder].insert(clip->name);
       if (sounds_.count(clip->name)) {
         Report({std::string(folder) + "/" + clip->name, "",
                 "a sound with this cue name exists already in another folder"});
@@ -499,6 +504,27 @@ void Content::LoadSounds() {
       sounds_[clip->name] = clip;
     }
   }
+}
+
+namespace {
+
+std::string_view FolderKey(std::string_view folder) {
+  while (!folder.empty() && folder.back() == '/') folder.remove_suffix(1);
+  return folder;
+}
+
+}  // namespace
+
+bool Content::HasCue(std::string_view folder, std::string_view cue) const {
+  auto it = cues_.find(FolderKey(folder));
+  return it != cues_.end() && it->second.count(cue) > 0;
+}
+
+std::vector<std::string> Content::FoldersWithCue(std::string_view cue) const {
+  std::vector<std::string> out;
+  for (const auto& [folder, names] : cues_)
+    if (names.count(cue)) out.push_back(folder);
+  return out;
 }
 
 SpriteRef Content::FindSprite(std::string_view name) const {

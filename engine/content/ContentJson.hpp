@@ -20,6 +20,11 @@ class JsonPath {
     content_.Report({file_, Pointer(), std::move(message)});
     ++errors_;
   }
+  // At a JSON path kept from earlier in the walk.
+  void ErrorAt(std::string where, std::string message) {
+    content_.Report({file_, std::move(where), std::move(message)});
+    ++errors_;
+  }
   void Enter(std::string key) { keys_.push_back(std::move(key)); }
   void Leave() { keys_.pop_back(); }
   // "/children/2/sprite", or "/" at the top.

@@ -81,7 +81,7 @@ class ContentFileParser : public FieldReader {
     file->path = path_.File();
     auto top = std::make_shared<TemplateNode>();
     if (allowScene && json.is_object() && json.contains("objects")) {
-      file->scene = true;
+      file->scene = scene_ = true;
       for (const auto& [key, v] : json.items())
         if (key != "objects") {
           JsonKey k(path_, key);
@@ -107,8 +107,11 @@ class ContentFileParser : public FieldReader {
       top = Skeleton(json, nullptr);
       Values(json, *top);
     }
+    CheckNeeds();
     // An inline template reports its own problems; the file that holds it fails with it.
     if (path_.Errors() > 0 || errorsFromInner_) return nullptr;
+    for (const Site& site : sites_)
+      file->components.push_back({site.cls, site.where, ActiveAsAuthored(site.node)});
     file->top = top;
     return file;
   }
@@ -172,6 +175,22 @@ class ContentFileParser : public FieldReader {
     std::vector<std::string> names;
     for (const auto& [n, s] : content_.sounds_) names.push_back(n);
     Error("no sound \"" + name + "\" in Audio/SE/ or Audio/BGM/" + Suggest(name, names));
+    return false;
+  }
+
+  bool Cue(const std::string& folder, const std::string& cue) override {
+    if (content_.HasCue(folder, cue)) return true;
+    std::string where = folder;
+    while (!where.empty() && where.back() == '/') where.pop_back();
+    std::string also;
+    for (const std::string& other : content_.FoldersWithCue(cue))
+      also += (also.empty() ? " (it is in " : ", ") + other + "/";
+    if (!also.empty()) also += ", which this field does not play from)";
+    std::vector<std::string> names;
+    if (auto it = content_.cues_.find(where); it != content_.cues_.end())
+      names.assign(it->second.begin(), it->second.end());
+    Error("no sound \"" + cue + "\" in " + where + "/" +
+          (also.empty() ? Suggest(cue, names) : also));
     return false;
   }
 
@@ -241,6 +260,59 @@ class ContentFileParser : public FieldReader {
     bool holder = false;  // a scene's top
     std::vector<const ClassInfo*> classes;
   };
+  struct Site {
+    const TemplateNode* node;
+    const ClassInfo* cls;
+    std::string where;
+  };
+  struct Need {
+    const TemplateNode* node;
+    const ClassInfo* cls;
+    const NamedObjectNeed* need;
+    std::string where;  // the switching field, or the behaviour
+  };
+
+  bool ActiveAsAuthored(const TemplateNode* n) {
+    for (; n; n = infos_[n].parent)
+      if (!infos_[n].holder && !n->active) return false;
+    return true;
+  }
+
+  // Whether a fresh behaviour of the class has that bool field set.
+  static bool DefaultIsSet(const ClassInfo& cls, const std::string& field) {
+    const FieldInfo* f = cls.FindField(field);
+    if (!f || !cls.create) return false;
+    auto fresh = cls.create();
+    Json value;
+    f->codec->write(f->address(fresh.get()), value);
+    return value.is_boolean() && value.get<bool>();
+  }
+
+  // The objects a class looks up by name must be active objects of the same file: a stage's
+  // pieces find the stage's own message objects, not another stage's.
+  void CheckNeeds() {
+    for (const Need& n : needs_) {
+      const TemplateNode* top = TopOf(n.node);
+      std::vector<const TemplateNode*> named;
+      std::vector<const TemplateNode*> stack{top};
+      while (!stack.empty()) {
+        const TemplateNode* at = stack.back();
+        stack.pop_back();
+        if (!infos_[at].holder && at->name == n.need->object) named.push_back(at);
+        for (const auto& child : at->children) stack.push_back(child.get());
+      }
+      if (std::any_of(named.begin(), named.end(),
+                      [&](const TemplateNode* o) { return ActiveAsAuthored(o); }))
+        continue;
+      std::string text = n.cls->name + " looks up an active object named \"" + n.need->object +
+                         "\" " + n.need->purpose;
+      if (!n.need->when.empty()) text += ", as \"" + n.need->when + "\" is set";
+      text += named.empty()       ? "; this file holds none"
+              : named.size() == 1 ? "; the one in this file is not active"
+                                  : "; none of those in this file is active";
+      path_.ErrorAt(n.where, text);
+    }
+  }
 
   static std::vector<std::string> KeysOf(const JsonPath& p) {
     std::vector<std::string> keys;
@@ -456,6 +528,7 @@ class ContentFileParser : public FieldReader {
     }
     if (isAnimator)
       if (auto states = AnimatorStates(json, node)) extras.push_back(std::move(states));
+    SiteChecks(json, node, cls);
 
     const ClassInfo* c = &cls;
     ComponentSpec spec;
@@ -467,6 +540,32 @@ class ContentFileParser : public FieldReader {
       if (enabled) b.SetEnabled(*enabled);
     };
     node.components.push_back(std::move(spec));
+  }
+
+  // What the class's description asks of the file around it.
+  void SiteChecks(const Json& json, const TemplateNode& node, const ClassInfo& cls) {
+    sites_.push_back({&node, &cls, path_.Pointer()});
+    if (!scene_ && cls.SingletonRoot())
+      path_.Error(cls.name +
+                  " is a scene singleton and belongs in the main scene: an object made from this "
+                  "template would be a second one, which destroys its own object as it starts");
+    // A need that a bool field switches on is reported at that field when it is written.
+    auto switchedOn = [&](const std::string& when, std::string* where) {
+      *where = path_.Pointer();
+      if (when.empty()) return true;
+      if (!json.contains(when)) return DefaultIsSet(cls, when);
+      const Json& flag = json.at(when);
+      JsonKey k(path_, when);
+      *where = path_.Pointer();
+      return flag.is_boolean() && flag.get<bool>();
+    };
+    std::string where;
+    for (const CueUse* use : cls.AllCues())
+      if (switchedOn(use->when, &where) && !content_.HasCue(use->folder, use->cue))
+        path_.ErrorAt(where, cls.name + " plays the cue \"" + use->cue + "\", which is not in " +
+                                 use->folder + "/");
+    for (const NamedObjectNeed* need : cls.AllNeeds())
+      if (switchedOn(need->when, &where)) needs_.push_back({&node, &cls, need, where});
   }
 
   // How many entries a list field has in a fresh behaviour.
@@ -709,6 +808,9 @@ class ContentFileParser : public FieldReader {
   std::unordered_map<const TemplateNode*, Info> infos_;
   const TemplateNode* current_ = nullptr;
   bool errorsFromInner_ = false;
+  bool scene_ = false;
+  std::vector<Site> sites_;
+  std::vector<Need> needs_;
 };
 
 const std::vector<ComponentKeyName>& ComponentKeys() {
@@ -775,6 +877,68 @@ std::shared_ptr<const ContentFile> Content::File(std::string_view relPath) {
   else
     failed_.insert(rel);
   return file;
+}
+
+std::shared_ptr<const ContentFile> Content::MainScene(std::string_view relPath) {
+  auto file = File(relPath);
+  if (!file) return nullptr;
+  // Checked once however often it is asked for, so that its problems are listed once.
+  const std::string rel = NormalPath(relPath);
+  auto it = mainOk_.find(rel);
+  if (it == mainOk_.end()) it = mainOk_.emplace(rel, CheckMainScene(*file)).first;
+  return it->second ? file : nullptr;
+}
+
+bool Content::CheckMainScene(const ContentFile& file) {
+  if (!file.scene) {
+    Report({file.path, "",
+            "the main scene must be a scene file {\"objects\": [...]}, not one object"});
+    return false;
+  }
+  // Subclasses of a singleton share its one instance, so they are counted together.
+  struct Count {
+    std::string name;
+    std::vector<const ContentFile::Component*> active, inactive;
+  };
+  std::vector<std::pair<const ClassInfo*, Count>> counts;
+  auto countOf = [&](const ClassInfo* root) -> Count& {
+    for (auto& [r, c] : counts)
+      if (r == root) return c;
+    return counts.emplace_back(root, Count{}).second;
+  };
+  for (const ClassInfo* c : ClassDB::Instance().All())
+    if (const ClassInfo* root = c->SingletonRoot(); root && c->create) {
+      Count& count = countOf(root);
+      count.name += (count.name.empty() ? "" : "/") + c->name;
+    }
+  for (const auto& component : file.components)
+    if (const ClassInfo* root = component.cls->SingletonRoot()) {
+      Count& count = countOf(root);
+      if (count.name.empty()) count.name = component.cls->name;
+      (component.active ? count.active : count.inactive).push_back(&component);
+    }
+  bool ok = true;
+  for (const auto& [root, count] : counts) {
+    if (count.active.empty()) {
+      ok = false;
+      if (!count.inactive.empty())
+        Report({file.path, count.inactive.front()->where,
+                count.name + " is a scene singleton on an object that is not active: the game "
+                             "finds only active ones, so it would find none"});
+      else
+        Report({file.path, "/objects",
+                "no object carries " + count.name +
+                    ", a scene singleton: the main scene needs it on exactly one active object"});
+    }
+    for (size_t i = 1; i < count.active.size(); ++i) {
+      ok = false;
+      Report({file.path, count.active[i]->where,
+              "a second " + count.name + " (the first is at " + count.active.front()->where +
+                  "): a scene singleton belongs on exactly one active object, and the second "
+                  "destroys its own object as it starts"});
+    }
+  }
+  return ok;
 }
 
 void Content::LoadAll() {

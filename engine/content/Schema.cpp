@@ -41,6 +41,7 @@ Json FieldJson(const FieldInfo& f, void* owner) {
   if (!f.heading.empty()) j["heading"] = f.heading;
   if (f.length >= 0) j["length"] = f.length;
   if (f.required) j["required"] = true;
+  if (!f.cueFolder.empty()) j["cue"] = f.cueFolder;
   return j;
 }
 
@@ -76,6 +77,19 @@ Json SchemaJson() {
     if (!c->doc.empty()) j["doc"] = c->doc;
     if (std::string key = ComponentKey(c->name); !key.empty()) j["key"] = key;
     if (!c->create) j["abstract"] = true;
+    if (c->SingletonRoot()) j["singleton"] = true;
+    for (const NamedObjectNeed* n : c->AllNeeds()) {
+      Json& need = j["needs"].emplace_back(Json::object());
+      need["object"] = n->object;
+      need["purpose"] = n->purpose;
+      if (!n->when.empty()) need["when"] = n->when;
+    }
+    for (const CueUse* u : c->AllCues()) {
+      Json& cue = j["cues"].emplace_back(Json::object());
+      cue["folder"] = u->folder;
+      cue["cue"] = u->cue;
+      if (!u->when.empty()) cue["when"] = u->when;
+    }
     std::unique_ptr<SceneBehaviour> fresh = c->create ? c->create() : nullptr;
     Json& fields = j["fields"] = Json::array();
     for (const FieldInfo* f : c->AllFields()) {
@@ -119,6 +133,8 @@ std::string SchemaMarkdown() {
       "\"#rrggbbaa\"`; `Ref<SceneObject>` `{\"ref\": \"path\"}` or `null`; `Ref<Class>` the same, "
       "to an object that carries that class; `SpriteRef` a sprite name; `SoundClip` a cue name; "
       "`ObjectTemplate` a template file path, `{\"template\": path}` or an inline object; "
+      "a `string` marked \"a cue in\" a folder names a sound of that folder, or is empty for "
+      "none; "
       "`list<T>` an array; records are objects of their fields.\n";
   auto fieldTable = [&](const Json& fields) {
     if (fields.empty()) {
@@ -130,6 +146,8 @@ std::string SchemaMarkdown() {
       std::string type = f["type"].get<std::string>();
       if (f.contains("length")) type += " (exactly " + std::to_string(f["length"].get<int>()) + ")";
       if (f.contains("required")) type += " (required)";
+      if (f.contains("cue"))
+        type.append(" (a cue in ").append(f["cue"].get<std::string>()).append("/)");
       // Appended piece by piece: g++ 12 at -O3 sees a false overlap in "`" + std::string&&.
       md.append("| `").append(f["name"].get<std::string>()).append("` | ").append(Cell(type));
       md.append(" | ");
@@ -149,6 +167,32 @@ std::string SchemaMarkdown() {
       if (c.contains("abstract")) md += "Not placed itself. ";
       if (c.contains("doc")) md += c["doc"].get<std::string>() + ".";
       md += "\n";
+      if (c.contains("singleton"))
+        md +=
+            "\nA scene singleton: the main scene holds it on exactly one active object, and no "
+            "template holds it.\n";
+      for (const Json& n : c.value("needs", Json::array())) {
+        md.append("\nLooks up the active object named \"").append(n["object"].get<std::string>());
+        md.append("\" ").append(n["purpose"].get<std::string>());
+        if (n.contains("when"))
+          md.append(" when `").append(n["when"].get<std::string>()).append("` is set");
+        md.append(": its file must hold one.\n");
+      }
+      if (c.contains("cues")) {
+        md += "\nPlays";
+        bool first = true;
+        for (const Json& u : c["cues"]) {
+          md += first ? " " : ", ";
+          first = false;
+          md.append("\"").append(u["cue"].get<std::string>()).append("\" (");
+          md.append(u["folder"].get<std::string>()).append("/");
+          if (u.contains("when"))
+            md.append(", when `").append(u["when"].get<std::string>()).append("` is set");
+          md.append(")");
+        }
+        md += c["cues"].size() == 1 ? ": the content must have it.\n"
+                                    : ": the content must have them.\n";
+      }
       fieldTable(c["fields"]);
       if (!c["methods"].empty()) {
         md += "\nMethods:";

@@ -33,6 +33,26 @@ bool ClassInfo::IsA(const ClassInfo& other) const {
   return false;
 }
 
+const ClassInfo* ClassInfo::SingletonRoot() const {
+  for (const ClassInfo* c = this; c; c = c->base)
+    if (c->singleton) return c;
+  return nullptr;
+}
+
+std::vector<const NamedObjectNeed*> ClassInfo::AllNeeds() const {
+  std::vector<const NamedObjectNeed*> out;
+  for (const ClassInfo* c = this; c; c = c->base)
+    for (const NamedObjectNeed& n : c->needs) out.push_back(&n);
+  return out;
+}
+
+std::vector<const CueUse*> ClassInfo::AllCues() const {
+  std::vector<const CueUse*> out;
+  for (const ClassInfo* c = this; c; c = c->base)
+    for (const CueUse& u : c->cues) out.push_back(&u);
+  return out;
+}
+
 ClassDB& ClassDB::Instance() {
   static ClassDB db;
   return db;

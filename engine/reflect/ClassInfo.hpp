@@ -36,6 +36,23 @@ struct MethodInfo {
   std::function<bool(SceneBehaviour&, const MethodArg&)> invoke;
 };
 
+// An object that the class looks up by name when it starts. Only active objects are found, so
+// content without one fails at run time; the validator wants it among the active objects of
+// the same file. With `when`, only while that bool field is set.
+struct NamedObjectNeed {
+  std::string object;
+  std::string purpose;  // finishes "looks it up ...": "to show the clear message"
+  std::string when;
+};
+
+// A sound the class plays by a fixed cue name, from one of the sound folders; with `when`,
+// only while that bool field is set.
+struct CueUse {
+  std::string folder;  // "Audio/SE"
+  std::string cue;
+  std::string when;
+};
+
 struct ClassInfo {
   std::string name;
   const ClassInfo* base = nullptr;
@@ -43,6 +60,11 @@ struct ClassInfo {
   std::vector<MethodInfo> methods;
   std::vector<FieldInfo> fields;
   std::string doc;  // one line for the docs
+  // Found through a static lookup of the one live instance: the main scene must hold it on
+  // exactly one active object, and no template may hold it.
+  bool singleton = false;
+  std::vector<NamedObjectNeed> needs;
+  std::vector<CueUse> cues;
 
   // Own members first, then the base's.
   const MethodInfo* FindMethod(std::string_view method) const;
@@ -50,6 +72,11 @@ struct ClassInfo {
   // The base's fields first, then this class's: the order a designer sees them in.
   std::vector<const FieldInfo*> AllFields() const;
   bool IsA(const ClassInfo& other) const;
+  // The class of the chain that is the singleton, or none: subclasses share its one instance.
+  const ClassInfo* SingletonRoot() const;
+  // This class's and its bases'.
+  std::vector<const NamedObjectNeed*> AllNeeds() const;
+  std::vector<const CueUse*> AllCues() const;
 };
 
 template <class T>
@@ -61,6 +88,19 @@ class ClassBuilder : public FieldListBuilder<T, ClassBuilder<T>> {
 
   ClassBuilder& Doc(std::string text) {
     info_.doc = std::move(text);
+    return *this;
+  }
+  ClassBuilder& Singleton() {
+    info_.singleton = true;
+    return *this;
+  }
+  // See NamedObjectNeed; whenField names a bool field of the class.
+  ClassBuilder& NeedsObject(std::string object, std::string purpose, std::string whenField = {}) {
+    info_.needs.push_back({std::move(object), std::move(purpose), std::move(whenField)});
+    return *this;
+  }
+  ClassBuilder& PlaysCue(std::string folder, std::string cue, std::string whenField = {}) {
+    info_.cues.push_back({std::move(folder), std::move(cue), std::move(whenField)});
     return *this;
   }
 

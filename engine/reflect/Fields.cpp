@@ -1,6 +1,7 @@
 #include "engine/reflect/Fields.hpp"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 #include <nlohmann/json.hpp>
 
@@ -90,6 +91,43 @@ Setter Refuse(FieldReader& r, const char* expected, const Json& got) {
   return {};
 }
 
+// The limits a designer can meet, named as the values are stored.
+constexpr const char* kIntRange = "a whole number that fits 32 bits (-2147483648..2147483647)";
+constexpr const char* kFloatRange = "a number that fits single precision (±3.4e38)";
+
+// A number as a designer would write it: 1000000000000.0 reads as 1000000000000.
+std::string NumberText(const Json& v) {
+  if (v.is_number_float()) {
+    const double d = v.get<double>();
+    if (d == std::floor(d) && std::fabs(d) < 1e15) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.0f", d);
+      return buf;
+    }
+  }
+  return v.dump();
+}
+
+Setter TooBig(FieldReader& r, const char* expected, const Json& got) {
+  r.Error(std::string("expected ") + expected + ", got " + NumberText(got));
+  return {};
+}
+
+// A vector element that is a number but does not fit a float: reported at the element, since
+// "an array of 2" would not say which part is wrong.
+bool ReportHugeElement(const Json& v, FieldReader& r) {
+  if (!v.is_array()) return false;
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].is_number() || std::fabs(v[i].get<double>()) <= std::numeric_limits<float>::max())
+      continue;
+    r.Enter(std::to_string(i));
+    TooBig(r, kFloatRange, v[i]);
+    r.Leave();
+    return true;
+  }
+  return false;
+}
+
 bool Finite(const Json& v, double* out) {
   if (!v.is_number()) return false;
   *out = v.get<double>();
@@ -171,19 +209,19 @@ HK_CODEC(int) {
   static const ValueCodec c{
       {FieldType::Kind::Int},
       [](const Json& v, FieldReader& r) -> Setter {
-        if (v.is_number_float()) {
-          const double d = v.get<double>();
-          if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 2147483648.0)
-            return ConstantSetter(static_cast<int>(d));
-        }
         if (v.is_number_unsigned()) {
           if (v.get<unsigned long long>() <= 2147483647ULL) return ConstantSetter(v.get<int>());
-          return Refuse(r, "an int (-2147483648 to 2147483647)", v);
+          return TooBig(r, kIntRange, v);
         }
         if (v.is_number_integer()) {
           const long long n = v.get<long long>();
           if (n >= -2147483648LL && n <= 2147483647LL) return ConstantSetter(static_cast<int>(n));
-          return Refuse(r, "an int (-2147483648 to 2147483647)", v);
+          return TooBig(r, kIntRange, v);
+        }
+        if (v.is_number_float() && v.get<double>() == std::floor(v.get<double>())) {
+          const double d = v.get<double>();
+          if (d >= -2147483648.0 && d <= 2147483647.0) return ConstantSetter(static_cast<int>(d));
+          return TooBig(r, kIntRange, v);
         }
         return Refuse(r, "a whole number", v);
       },
@@ -195,9 +233,10 @@ HK_CODEC(float) {
   static const ValueCodec c{
       {FieldType::Kind::Float},
       [](const Json& v, FieldReader& r) -> Setter {
+        if (!v.is_number()) return Refuse(r, "a number", v);
         double d = 0;
         if (!Finite(v, &d) || std::fabs(d) > std::numeric_limits<float>::max())
-          return Refuse(r, "a number", v);
+          return TooBig(r, kFloatRange, v);
         return ConstantSetter(static_cast<float>(d));
       },
       [](const void* v, Json& out) { WriteFloat(*static_cast<const float*>(v), out); }};
@@ -218,7 +257,10 @@ HK_CODEC(Vec2) {
   static const ValueCodec c{{FieldType::Kind::Vec2},
                             [](const Json& v, FieldReader& r) -> Setter {
                               float f[2] = {0, 0};
-                              if (!Floats(v, 2, 2, f)) return Refuse(r, "[x, y] of numbers", v);
+                              if (!Floats(v, 2, 2, f)) {
+                                if (v.size() == 2 && ReportHugeElement(v, r)) return {};
+                                return Refuse(r, "[x, y] of numbers", v);
+                              }
                               return ConstantSetter(Vec2{f[0], f[1]});
                             },
                             [](const void* v, Json& out) {
@@ -234,8 +276,11 @@ HK_CODEC(Vec3) {
   static const ValueCodec c{{FieldType::Kind::Vec3},
                             [](const Json& v, FieldReader& r) -> Setter {
                               float f[3] = {0, 0, 0};
-                              if (!Floats(v, 2, 3, f))
+                              if (!Floats(v, 2, 3, f)) {
+                                if (v.size() >= 2 && v.size() <= 3 && ReportHugeElement(v, r))
+                                  return {};
                                 return Refuse(r, "[x, y] or [x, y, z] of numbers", v);
+                              }
                               return ConstantSetter(Vec3{f[0], f[1], f[2]});
                             },
                             [](const void* v, Json& out) {
@@ -291,13 +336,35 @@ HK_CODEC(std::shared_ptr<const SoundClip>) {
 
 #undef HK_CODEC
 
+namespace {
+
+// Every cue a string or list-of-strings field names; an empty one plays nothing.
+bool CuesExist(const std::string& folder, const Json& value, FieldReader& r) {
+  if (value.is_string()) {
+    const std::string& cue = value.get_ref<const std::string&>();
+    return cue.empty() || r.Cue(folder, cue);
+  }
+  bool ok = true;
+  if (value.is_array())
+    for (size_t i = 0; i < value.size(); ++i) {
+      r.Enter(std::to_string(i));
+      ok = CuesExist(folder, value[i], r) && ok;
+      r.Leave();
+    }
+  return ok;
+}
+
+}  // namespace
+
 Setter ParseField(const FieldInfo& field, const Json& value, FieldReader& r) {
   if (field.length >= 0 && value.is_array() && value.size() != size_t(field.length)) {
     r.Error("needs exactly " + std::to_string(field.length) + " entries, has " +
             std::to_string(value.size()));
     return {};
   }
-  return field.codec->parse(value, r);
+  Setter s = field.codec->parse(value, r);
+  if (s && !field.cueFolder.empty() && !CuesExist(field.cueFolder, value, r)) return {};
+  return s;
 }
 
 ValueCodec MakeListCodec(const ValueCodec& element, ListOps ops) {

@@ -81,6 +81,8 @@ class FieldReader {
   virtual bool Sprite(const Json& value, SpriteRef* out) = 0;
   virtual bool Sound(const Json& value, std::shared_ptr<const SoundClip>* out) = 0;
   virtual bool Template(const Json& value, ObjectTemplate* out) = 0;
+  // Whether a sound of that cue name is in the folder ("Audio/SE"); reports it when not.
+  virtual bool Cue(const std::string& folder, const std::string& cue) = 0;
 };
 
 // How one C++ type is parsed from JSON and written back (for defaults in the docs).
@@ -96,6 +98,9 @@ struct FieldInfo {
   std::string heading;    // the editor heading shown above this field, if any
   int length = -1;        // a list that must have exactly this many entries
   bool required = false;  // must be written, and not as null: the class cannot work without it
+  // A string (or list of strings) that names a sound cue the game plays from this folder
+  // ("Audio/SE"); an empty string plays nothing.
+  std::string cueFolder;
   const ValueCodec* codec = nullptr;
   std::shared_ptr<const ValueCodec> ownCodec;  // for codecs made for this field alone
   // The field inside its owner (a SceneBehaviour* for behaviours, the record for records).
@@ -122,8 +127,8 @@ struct RecordInfo {
   const FieldInfo* FindField(std::string_view field) const;
 };
 
-// Gathers fields in declaration order; Heading applies to the next field, Length and Required
-// to the last.
+// Gathers fields in declaration order; Heading applies to the next field, Length, Required and
+// Cue to the last.
 // Derived supplies `static Owner* Cast(void* owner)`.
 template <class Owner, class Derived>
 class FieldListBuilder {
@@ -145,6 +150,10 @@ class FieldListBuilder {
   }
   Derived& Required() {
     if (!fields_.empty()) fields_.back().required = true;
+    return self();
+  }
+  Derived& Cue(std::string folder) {
+    if (!fields_.empty()) fields_.back().cueFolder = std::move(folder);
     return self();
   }
 

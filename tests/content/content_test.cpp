@@ -6,10 +6,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <limits>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "core/GameClasses.hpp"
 #include "engine/anim/Animation.hpp"
 #include "engine/content/Content.hpp"
 #include "engine/scene/Scene.hpp"
@@ -89,6 +93,8 @@ class ContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     RegisterEngineClasses();
+    // Always, so that the main-scene checks see the same singletons whatever ran before.
+    RegisterGameClasses();
     ClassDB::Instance().Register<Probe>();
     ClassDB::Instance().Register<Needy>();
     root_ = fs::temp_directory_path() /
@@ -140,11 +146,47 @@ TEST_F(ContentTest, ThreeMistakesAreAllReportedWithFileAndPath) {
   EXPECT_EQ(Problems(content), expected);
 }
 
+// The bundled folder, for rows with the game's classes: its sounds and its main scene.
+const fs::path kBundled = HK_SOURCE_DIR "/content";
+
+// The bundled main scene's root objects, to be changed by a row.
+Json BundledMainObjects() {
+  std::ifstream in(kBundled / "main.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true)["objects"];
+}
+
+std::string MainWith(const std::function<void(Json& objects)>& change) {
+  Json objects = BundledMainObjects();
+  change(objects);
+  return Json{{"objects", objects}}.dump();
+}
+
+size_t RootIndex(const Json& objects, const std::string& name) {
+  for (size_t i = 0; i < objects.size(); ++i)
+    if (objects[i]["name"] == name) return i;
+  throw std::runtime_error("the bundled main scene has no root object " + name);
+}
+
+Json& RootNamed(Json& objects, const std::string& name) {
+  return objects[RootIndex(objects, name)];
+}
+
+// "/objects/5": where the bundled main scene has that root object.
+std::string RootPath(const std::string& name) {
+  return "/objects/" + std::to_string(RootIndex(BundledMainObjects(), name));
+}
+
 TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
   struct Case {
-    const char* json;
-    const char* where;
-    const char* says;
+    std::string json;
+    std::string where;
+    std::string says;
+    // Against the bundled folder (its sounds, sprites and templates) instead of the fixture's.
+    bool bundled = false;
+    // "main.json" is checked as the main scene as well.
+    std::string file = "t.json";
   };
   const Case cases[] = {
       {R"({"name": "A", "colour": 1})", "/colour", "unknown key of an object"},
@@ -194,22 +236,93 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
        "/behaviours/0/spawn/bogus", "unknown key of an object"},
       {R"({"name": "A", "rect": {}, "behaviours": [{"type": "Probe"}],
            "button": {"onClick": [{"method": "Count", "int": 4294967297}]}})",
-       "/button/onClick/0/int", "expected an int (-2147483648 to 2147483647)"},
+       "/button/onClick/0/int",
+       "expected a whole number that fits 32 bits (-2147483648..2147483647), got 4294967297"},
+      // Numbers too big for what holds them name the limit.
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "speed": 1e308}]})", "/behaviours/0/speed",
+       "expected a number that fits single precision (±3.4e38), got 1e+308"},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "number": 1000000000000.0}]})",
+       "/behaviours/0/number",
+       "expected a whole number that fits 32 bits (-2147483648..2147483647), got 1000000000000"},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "number": -2147483648.0}]})", "", ""},
+      {R"({"name": "A", "behaviours": [{"type": "Probe", "number": 2.5}]})", "/behaviours/0/number",
+       "expected a whole number, got the number 2.5"},
+      {R"({"name": "A", "position": [1, 1e39]})", "/position/1",
+       "expected a number that fits single precision (±3.4e38), got 1e+39"},
+      // A sound cue a behaviour plays must be in the folder the game plays it from.
+      {R"({"name": "A", "behaviours": [{"type": "Gimmick", "soundName": "Boom"}]})",
+       "/behaviours/0/soundName", "no sound \"Boom\" in Audio/SE/", true},
+      {R"({"name": "A", "behaviours": [{"type": "Gimmick", "soundName": "Clear"}]})",
+       "/behaviours/0/soundName",
+       "no sound \"Clear\" in Audio/SE/ (it is in Audio/BGM/, which this field does not play "
+       "from)",
+       true},
+      {R"({"name": "A", "children": [
+           {"name": "B", "behaviours": [{"type": "Gimmick", "soundName": "Item"}]},
+           {"name": "C", "behaviours": [{"type": "Gimmick", "soundName": ""}]}]})",
+       "", "", true},
+      // So must the cues a class plays by itself.
+      {R"({"name": "A", "children": [{"name": "ClearMesseage"}],
+           "behaviours": [{"type": "GimmickMaster", "clear": true}]})",
+       "/behaviours/0/clear",
+       "GimmickMaster plays the cue \"レベルアップ\", which is not in Audio/SE/"},
+      // What can end a stage needs the stage's own message objects, live.
+      {R"({"name": "S", "children": [
+           {"name": "Door", "behaviours": [{"type": "GimmickMaster", "clear": true}]}]})",
+       "/children/0/behaviours/0/clear",
+       "GimmickMaster looks up an active object named \"ClearMesseage\" to show the clear "
+       "message, as \"clear\" is set; this file holds none",
+       true},
+      {R"({"name": "S", "children": [
+           {"name": "Messages", "active": false, "children": [{"name": "GameOverMesseage"}]},
+           {"name": "Dog", "behaviours": [{"type": "GimmickMaster", "miss": true, "missNum": 1}]}]})",
+       "/children/1/behaviours/0/miss",
+       "\"GameOverMesseage\" to show the miss message, as \"miss\" is set; the one in this file "
+       "is not active",
+       true},
+      {R"({"name": "S", "children": [
+           {"name": "Door", "behaviours": [{"type": "GimmickMaster", "clear": true}],
+            "children": [{"name": "ClearMesseage", "scale": [0, 0, 0]}]},
+           {"name": "Counter", "behaviours": [{"type": "GimmickMaster", "miss": false}]}]})",
+       "", "", true},
+      // A scene singleton: on one active object of the main scene, never in a template.
+      {R"({"name": "S", "behaviours": [{"type": "NetCheck"}]})", "/behaviours/0",
+       "NetCheck is a scene singleton and belongs in the main scene", true},
+      {MainWith([](Json&) {}), "", "", true, "main.json"},
+      {MainWith([](Json& o) { RootNamed(o, "NetCheck")["active"] = false; }),
+       RootPath("NetCheck") + "/behaviours/0",
+       "NetCheck is a scene singleton on an object that is not active", true, "main.json"},
+      {MainWith([](Json& o) {
+         Json copy = RootNamed(o, "AdMod");
+         copy["name"] = "AdMod2";
+         o.push_back(copy);
+       }),
+       "/objects/" + std::to_string(BundledMainObjects().size()) + "/behaviours/0",
+       "a second AdMod (the first is at " + RootPath("AdMod") + "/behaviours/0)", true,
+       "main.json"},
+      {MainWith([](Json& o) { o.erase(RootIndex(o, "SpriteManager")); }), "/objects",
+       "no object carries SpriteManager, a scene singleton: the main scene needs it on exactly "
+       "one active object",
+       true, "main.json"},
       // Cut short between characters, not inside one.
       {R"({"name": "A", "behaviours": [{"type": "Probe", "number": "ああああああああああああああ"}]})",
        "/behaviours/0/number", "got the string \"あああああああああああああ...\""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.json);
-    Content content(root_);
-    auto file = content.Parse("t.json", c.json);
-    if (!*c.says) {
-      EXPECT_TRUE(file) << ::testing::PrintToString(Problems(content));
+    SCOPED_TRACE(c.file + ": " + c.json.substr(0, 300));
+    Content content(c.bundled ? kBundled : root_);
+    const bool main = c.file == "main.json";
+    auto file = content.Parse(c.file, c.json);
+    if (file && main) content.CheckMainScene(*file);
+    if (c.says.empty()) {
+      EXPECT_TRUE(file && content.Ok()) << ::testing::PrintToString(Problems(content));
       continue;
     }
-    EXPECT_FALSE(file);
+    if (!main) {
+      EXPECT_FALSE(file);
+    }
     ASSERT_EQ(content.Problems().size(), 1u) << ::testing::PrintToString(Problems(content));
-    EXPECT_EQ(content.Problems()[0].file, "t.json");
+    EXPECT_EQ(content.Problems()[0].file, c.file);
     EXPECT_EQ(content.Problems()[0].where, c.where);
     EXPECT_NE(content.Problems()[0].message.find(c.says), std::string::npos)
         << content.Problems()[0].message;

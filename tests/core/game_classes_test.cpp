@@ -22,7 +22,8 @@ class GameClassesTest : public ::testing::Test {
     RegisterEngineClasses();
     RegisterGameClasses();
   }
-  Content content{std::filesystem::temp_directory_path() / "hk_no_content"};
+  // The bundled folder, for the sounds and sprites the game's classes name.
+  Content content{HK_SOURCE_DIR "/content"};
 };
 
 TEST_F(GameClassesTest, AnAuthoredStageFillsTheDesignerFields) {
@@ -34,9 +35,10 @@ TEST_F(GameClassesTest, AnAuthoredStageFillsTheDesignerFields) {
         "hideObj": [{"ref": "../Tut"}, null], "tutGimmick": true, "tut": {"ref": "../Tut"}}]},
       {"name": "Door", "tag": "Gimmick", "hitBox": {"trigger": true},
        "behaviours": [{"type": "Gimmick", "gimmickItem": {"ref": "../Key"}, "animeEndDes": true,
-                       "soundName": "Door"}]},
+                       "soundName": "Item"}]},
       {"name": "Master", "behaviours": [{"type": "GimmickMaster", "gimmickCount": 3,
-                                          "animeName": "Fire", "clear": true}]}
+                                          "animeName": "Fire", "clear": true}]},
+      {"name": "ClearMesseage", "scale": [0, 0, 0]}
     ]})");
   ASSERT_TRUE(file) << ::testing::PrintToString(Problems(content));
   MainScene w;
@@ -52,6 +54,7 @@ TEST_F(GameClassesTest, AnAuthoredStageFillsTheDesignerFields) {
   EXPECT_EQ(item->hideObj.size(), 2u);
   EXPECT_EQ(gimmick->gimmickItem.Get(), stage->FindChild("Key"));
   EXPECT_TRUE(gimmick->animeEndDes);
+  EXPECT_EQ(gimmick->soundName, "Item");
   EXPECT_EQ(master->gimmickCount, 3);
   EXPECT_TRUE(master->clear);
 }

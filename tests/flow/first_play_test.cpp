@@ -85,10 +85,12 @@ std::string PickStage(int number) {
 
 TEST_F(FirstPlayTest, BothStagesWithAMissAndARetryEndInTheCompletionAndAreSaved) {
   const std::vector<std::string> expected = {
-      // Start-up: the title music, the logo and the title; the skip shows the title picture.
+      // Start-up: the title music, the logo and the title; the skip hides the logo and shows
+      // the title picture.
       R"({"ev":"bgm","name":"ドタバタ行進"})",
       R"({"ev":"active","obj":"Logo","on":true})",
       R"({"ev":"active","obj":"TitlePanel","on":true})",
+      R"({"ev":"active","obj":"Logo","on":false})",
       R"({"ev":"active","obj":"TitlePicture","on":true})",
       R"({"ev":"active","obj":"SkipButton","on":false})",
       // Start: the grid; stage button 1 starts stage 1 under its banner.
@@ -124,8 +126,9 @@ TEST_F(FirstPlayTest, BothStagesWithAMissAndARetryEndInTheCompletionAndAreSaved)
       R"({"ev":"bgm","name":"Clear"})",
       R"({"ev":"active","obj":"Completion","on":true})",
       R"({"ev":"complete"})",
-      // Back to the title, whose opening starts over; then its music again.
+      // Back to the title, logo first, whose opening starts over; then its music again.
       R"({"ev":"active","obj":"Completion","on":false})",
+      R"({"ev":"active","obj":"Logo","on":true})",
       R"({"ev":"active","obj":"TitlePanel","on":true})",
       R"({"ev":"active","obj":"SkipButton","on":true})",
       R"({"ev":"active","obj":"TitlePicture","on":false})",
@@ -158,6 +161,28 @@ TEST_F(FirstPlayTest, BothStagesWithAMissAndARetryEndInTheCompletionAndAreSaved)
   const std::vector<std::string> next = Play(PickStage(2), "second-launch.script");
   EXPECT_NE(std::find(next.begin(), next.end(), R"({"ev":"stage","n":1})"), next.end());
   for (const std::string& record : next) EXPECT_EQ(record.find(R"("ev":"log")"), std::string::npos);
+}
+
+// The logo shows first and goes as the opening begins; the start button takes it away at once,
+// and a return to the title does not bring it back.
+TEST_F(FirstPlayTest, TheLogoHidesAsTheOpeningBeginsOrWhenThePlayerMovesOn) {
+  const std::vector<std::string> shownThenHidden = {
+      R"({"ev":"active","obj":"Logo","on":true})",
+      R"({"ev":"active","obj":"Logo","on":false})",
+  };
+  auto logo = [](const std::vector<std::string>& story) {
+    std::vector<std::string> out;
+    std::copy_if(story.begin(), story.end(), std::back_inserter(out), [](const std::string& r) {
+      return r.find(R"("obj":"Logo")") != std::string::npos;
+    });
+    return out;
+  };
+  EXPECT_EQ(logo(Play("wait 4.4\n", "early.script")),
+            std::vector<std::string>{shownThenHidden.front()});
+  EXPECT_EQ(logo(Play("wait 4.6\n", "opening.script")), shownThenHidden);
+  EXPECT_EQ(logo(Play("wait 1\ntapobj StartButton\nwait 0.5\ntapobj BackButton\nwait 6\n",
+                      "back.script")),
+            shownThenHidden);
 }
 
 TEST_F(FirstPlayTest, OnAFreshSaveOnlyTheFirstStageButtonStartsAStage) {
