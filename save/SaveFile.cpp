@@ -95,7 +95,11 @@ std::filesystem::path SaveFile::MoveAside(const std::filesystem::path& path,
   for (int n = 1; n <= 1000; ++n) {
     std::filesystem::path target = path;
     target += suffix;
-    if (n > 1) target += "." + std::to_string(n);
+    if (n > 1) {
+      // In two steps: g++ 12 at -O3 warns of a false overlap in "." + std::to_string(n).
+      target += ".";
+      target += std::to_string(n);
+    }
     std::error_code ec;
     const auto type = std::filesystem::symlink_status(target, ec).type();
     if (type == std::filesystem::file_type::none) {
