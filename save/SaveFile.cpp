@@ -61,8 +61,8 @@ void SyncDirectory(const std::filesystem::path& dir) {
 SaveResult<std::string> SaveFile::Read(const std::filesystem::path& path) {
   std::string text, why;
   if (!ReadRegularFile(path, kMaxBytes, &text, &why)) return SaveFailure{SaveStep::Read, why};
-  // The reference runtime's text reader drops a UTF-8 byte-order mark, and an editor may add
-  // one to a file saved by hand.
+  // The text reader of the runtime that wrote existing files drops a UTF-8 byte-order mark,
+  // and an editor may add one to a file saved by hand.
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return text;
 }

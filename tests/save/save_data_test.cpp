@@ -238,7 +238,7 @@ TEST_F(SaveDataTest, ASampleThatCannotBeReadKeepsTheProgress) {
   }
 }
 
-// The reference runtime's text reader skips it, so an existing file may carry one.
+// The runtime that wrote existing files skipped one when reading, so a file may carry it.
 TEST_F(SaveDataTest, AByteOrderMarkBeforeTheTextIsSkipped) {
   PutFile("\xEF\xBB\xBF" + ReadFile(Vector("three-cleared.SaveData")));
   SaveData& d = SaveData::Instance();
