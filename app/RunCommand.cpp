@@ -7,10 +7,14 @@
 #include "app/Commands.hpp"
 #include "app/Options.hpp"
 #include "app/Runner.hpp"
+#include "engine/base/RegularFile.hpp"
 
 namespace hk::app {
 
 namespace {
+
+// A script is typed by hand or recorded; a megabyte is hours of play.
+constexpr std::size_t kMaxScriptBytes = 1u << 20;
 
 constexpr const char* kRunHelp =
     "usage: hitokoma run [options]\n"
@@ -21,7 +25,8 @@ constexpr const char* kRunHelp =
     "  --offline        start without a network\n"
     "  --screen WxH     screen size in pixels (default 1080x1920)\n"
     "  --dt S           fixed frame time in seconds (default 0.025)\n"
-    "  --script FILE    drive the pointer from a script (see the README)\n"
+    "  --script FILE    drive the pointer from a script (see the README); a regular file\n"
+    "                   of at most 1 MiB\n"
     "  --seconds S      run until S seconds of game time (default 3 without a script;\n"
     "                   with one, the script's end)\n"
     "  --capture FILE   write a PNG of the last frame (one more frame is run to draw it)\n"
@@ -82,16 +87,14 @@ int RunCommand(int argc, char** argv, int first) {
   }
 
   if (script) {
-    std::ifstream in(*script, std::ios::binary);
-    if (!in) {
-      std::fprintf(stderr, "hitokoma run: cannot read the script %s\n", script->c_str());
+    std::string why;
+    if (!ReadRegularFile(*script, kMaxScriptBytes, &run.script, &why)) {
+      std::fprintf(stderr, "hitokoma run: %s: cannot read the script: %s\n", script->c_str(),
+                   why.c_str());
       return 1;  // a file that cannot be read, like the content's
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    run.script = ss.str();
     run.scriptName = *script;
-    if (run.script.empty()) run.script = "\n";  // an empty script is still a script
+    if (run.script.empty()) run.script.push_back('\n');  // an empty script is still a script
   }
 
   TempDir temp;

@@ -87,6 +87,12 @@ class Command {
     return 1;
   }
 
+  // The progress is good; only the sample entries were replaced.
+  void WarnSample(const SaveFailure& why, const char* outcome) {
+    std::fprintf(stderr, "%s: %s: %s; %s\n", name_.c_str(), File().c_str(), why.Message().c_str(),
+                 outcome);
+  }
+
   const std::string& File() const { return args_.files.front(); }
 
   std::optional<std::string> ReadInput() {
@@ -131,8 +137,10 @@ class Command {
   int Encrypt() {
     auto text = ReadInput();
     if (!text) return 1;
-    auto record = SaveData::FromJson(*text);
+    SaveStatus sample;
+    auto record = SaveData::FromJson(*text, &sample);
     if (!record.Ok()) return Fail(File(), record.Error());
+    if (sample) WarnSample(*sample, "a new record's sample entries are written");
     auto saved = StringEncryptor::Encrypt(record.Value().ToJson());
     if (!saved.Ok()) return Fail(File(), saved.Error());
     return Emit(saved.Value());
@@ -149,8 +157,10 @@ class Command {
     if (!text) return 1;
     auto json = StringEncryptor::Decrypt(*text);
     if (!json.Ok()) return Fail(File(), json.Error());
-    auto record = SaveData::FromJson(json.Value());
+    SaveStatus sample;
+    auto record = SaveData::FromJson(json.Value(), &sample);
     if (!record.Ok()) return Fail(File(), record.Error());
+    if (sample) WarnSample(*sample, "the sample shown is a new record's, as the game would use");
     const SaveData& r = record.Value();
     std::size_t cleared = 0;
     for (bool b : r.stageClear) cleared += b ? 1 : 0;

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/base/EventLog.hpp"
+#include "engine/base/JsonText.hpp"
 #include "engine/platform/Platform.hpp"
 #include "save/Base64.hpp"
 #include "save/GrowableStream.hpp"
@@ -18,9 +19,15 @@ namespace {
 constexpr std::size_t kNewRecordStages = 100;
 constexpr const char* kFileName = "SaveData";
 constexpr const char* kAsideSuffix = ".corrupt";
+constexpr const char* kSampleRebuilt =
+    "; the sample entries are a new record's, the progress is kept";
 
 SaveFailure ParseFailure(std::string detail) {
   return {SaveStep::Parse, std::move(detail)};
+}
+
+StringIntDictionary NewSampleDict() {
+  return {{"Key1", 50}, {"Key2", 150}, {"Key3", 550}};
 }
 
 }  // namespace
@@ -49,9 +56,7 @@ SaveDataHost SaveDataHost::FromPlatform(Platform& platform, EventLog& events) {
 }
 
 SaveData::SaveData()
-    : stageClear(kNewRecordStages, false),
-      clear(false),
-      SampleDict{{"Key1", 50}, {"Key2", 150}, {"Key3", 550}} {}
+    : stageClear(kNewRecordStages, false), clear(false), SampleDict(NewSampleDict()) {}
 
 SaveData& SaveData::Instance() {
   if (!_instance) Load();
@@ -106,8 +111,11 @@ std::string SaveData::GetJson() {
   if (!text.Ok()) return _jsonText = SetAside(path, text.Error());
   auto json = StringEncryptor::Decrypt(text.Value());
   if (!json.Ok()) return _jsonText = SetAside(path, json.Error());
-  if (auto parsed = FromJson(json.Value()); !parsed.Ok())
+  SaveStatus sampleProblem;
+  if (auto parsed = FromJson(json.Value(), &sampleProblem); !parsed.Ok())
     return _jsonText = SetAside(path, parsed.Error());
+  if (sampleProblem)
+    LogError("SaveData: " + path.string() + ": " + sampleProblem->Message() + kSampleRebuilt);
   _jsonText = std::move(json.Value());
   return _jsonText;
 }
@@ -150,8 +158,11 @@ bool SaveData::Save() {
 }
 
 void SaveData::Reload() {
-  if (auto failure = OverwriteFromJson(GetJson()))
+  SaveStatus sampleProblem;
+  if (auto failure = OverwriteFromJson(GetJson(), &sampleProblem))
     LogError("SaveData: reload: " + failure->Message() + "; the record is unchanged");
+  else if (sampleProblem)
+    LogError("SaveData: reload: " + sampleProblem->Message() + kSampleRebuilt);
 }
 
 void SaveData::Delete() {
@@ -166,7 +177,10 @@ void SaveData::OnBeforeSerialize() {
 SaveStatus SaveData::OnAfterDeserialize() {
   if (_sampleDictJson.empty()) return std::nullopt;
   auto dict = Deserialize(_sampleDictJson);
-  if (!dict.Ok()) return dict.Error();
+  if (!dict.Ok()) {
+    SampleDict = NewSampleDict();
+    return dict.Error();
+  }
   SampleDict = std::move(dict.Value());
   return std::nullopt;
 }
@@ -181,19 +195,21 @@ std::string SaveData::ToJson() {
   return j.dump();
 }
 
-SaveResult<SaveData> SaveData::FromJson(std::string_view json) {
+SaveResult<SaveData> SaveData::FromJson(std::string_view json, SaveStatus* sampleProblem) {
   SaveData record;
-  if (auto failure = record.OverwriteFromJson(json)) return *failure;
+  if (auto failure = record.OverwriteFromJson(json, sampleProblem)) return *failure;
   return record;
 }
 
-SaveStatus SaveData::OverwriteFromJson(std::string_view json) {
-  nlohmann::ordered_json j;
-  try {
-    j = nlohmann::ordered_json::parse(json);
-  } catch (const nlohmann::ordered_json::exception& e) {
-    return ParseFailure(std::string("not JSON: ") + e.what());
+SaveStatus SaveData::OverwriteFromJson(std::string_view json, SaveStatus* sampleProblem) {
+  JsonTextError error;
+  std::optional<nlohmann::ordered_json> parsed = ParseJson(json, /*comments=*/false, &error);
+  if (!parsed) {
+    const std::string at = " (at byte " + std::to_string(error.byte) + ")";
+    if (error.kind == JsonTextError::Kind::TooDeep) return ParseFailure(error.message + at);
+    return ParseFailure("not JSON: " + error.message + at);
   }
+  const nlohmann::ordered_json& j = *parsed;
   if (!j.is_object()) return ParseFailure("the text is not a JSON object");
   // Fill a copy: a text that fails part-way leaves this record as it was.
   SaveData next = *this;
@@ -212,11 +228,21 @@ SaveStatus SaveData::OverwriteFromJson(std::string_view json) {
     if (!it->is_boolean()) return ParseFailure("clear is not true or false");
     next.clear = it->get<bool>();
   }
+  // The game never reads the sample entries, so they never cost the progress: a sample that
+  // cannot be read is a new record's.
+  SaveStatus sample;
   if (auto it = j.find("_sampleDictJson"); it != j.end()) {
-    if (!it->is_string()) return ParseFailure("_sampleDictJson is not a string");
-    next._sampleDictJson = it->get<std::string>();
+    if (it->is_string()) {
+      next._sampleDictJson = it->get<std::string>();
+    } else if (it->is_null()) {
+      next._sampleDictJson.clear();  // read like an empty text
+    } else {
+      sample = ParseFailure("_sampleDictJson is not a string");
+      next.SampleDict = NewSampleDict();
+    }
   }
-  if (auto failure = next.OnAfterDeserialize()) return failure;
+  if (!sample) sample = next.OnAfterDeserialize();
+  if (sampleProblem) *sampleProblem = std::move(sample);
   *this = std::move(next);
   return std::nullopt;
 }

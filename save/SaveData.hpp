@@ -54,14 +54,18 @@ class SaveData {
 
   // The hooks around the JSON conversion: the sample dictionary travels as _sampleDictJson.
   void OnBeforeSerialize();
-  // Fails when _sampleDictJson is not a dictionary's stream; SampleDict is then unchanged.
+  // Fails when _sampleDictJson is not a dictionary's stream; SampleDict is then a new
+  // record's. An empty _sampleDictJson leaves SampleDict as it is.
   SaveStatus OnAfterDeserialize();
 
   // The compact JSON text of this record (runs OnBeforeSerialize).
   std::string ToJson();
   // A new record overwritten by the members the text has (then OnAfterDeserialize). Fails
-  // at SaveStep::Parse on anything but a JSON object whose known members have their types.
-  static SaveResult<SaveData> FromJson(std::string_view json);
+  // at SaveStep::Parse on anything but a JSON object, nested no deeper than the JSON reader
+  // allows, whose stageClear and clear have their types. The sample member never fails it:
+  // null reads as an empty text, and one that cannot be read gives a new record's sample
+  // entries, with why in *sampleProblem.
+  static SaveResult<SaveData> FromJson(std::string_view json, SaveStatus* sampleProblem = nullptr);
 
   static void SetHost(SaveDataHost host);
   // Back to the state at process start: no live record, no remembered text. For tests and
@@ -78,7 +82,7 @@ class SaveData {
   StringIntDictionary SampleDict;
 
  private:
-  SaveStatus OverwriteFromJson(std::string_view json);
+  SaveStatus OverwriteFromJson(std::string_view json, SaveStatus* sampleProblem);
 
   static void Load();
   static std::string GetJson();

@@ -1,11 +1,12 @@
 #include "save/SaveFile.hpp"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+
+#include "engine/base/RegularFile.hpp"
 
 namespace hk {
 
@@ -58,24 +59,11 @@ void SyncDirectory(const std::filesystem::path& dir) {
 }  // namespace
 
 SaveResult<std::string> SaveFile::Read(const std::filesystem::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.Get() < 0) return SaveFailure{SaveStep::Read, Errno()};
-  struct stat st {};
-  if (::fstat(fd.Get(), &st) != 0) return SaveFailure{SaveStep::Read, Errno()};
-  if (!S_ISREG(st.st_mode)) return SaveFailure{SaveStep::Read, "not a regular file"};
-  if (static_cast<std::uint64_t>(st.st_size) > kMaxBytes)
-    return SaveFailure{SaveStep::Read, "larger than " + std::to_string(kMaxBytes) + " bytes"};
-  std::string text;
-  char buf[16384];
-  for (;;) {
-    const ssize_t n = ::read(fd.Get(), buf, sizeof buf);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return SaveFailure{SaveStep::Read, Errno()};
-    if (n == 0) break;
-    text.append(buf, static_cast<std::size_t>(n));
-    if (text.size() > kMaxBytes)
-      return SaveFailure{SaveStep::Read, "larger than " + std::to_string(kMaxBytes) + " bytes"};
-  }
+  std::string text, why;
+  if (!ReadRegularFile(path, kMaxBytes, &text, &why)) return SaveFailure{SaveStep::Read, why};
+  // The text reader of the runtime that wrote existing files drops a UTF-8 byte-order mark,
+  // and an editor may add one to a file saved by hand.
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return text;
 }
 

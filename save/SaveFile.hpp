@@ -13,6 +13,8 @@ class SaveFile {
   // A save file is a few kilobytes; anything far larger is not one.
   static constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
 
+  // The text of a regular file of at most kMaxBytes, without a leading UTF-8 byte-order mark.
+  // Anything else (a FIFO, a device, a folder) is refused without waiting on it.
   static SaveResult<std::string> Read(const std::filesystem::path& path);
 
   // Writes a temporary file beside path, flushes it to the device, then renames it over path:

@@ -324,16 +324,24 @@ std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const fs::path& di
     return clips;
   }
   std::vector<fs::path> files;
+  std::vector<std::string> unreadable;  // symlink loops and the like
   for (fs::directory_iterator it(dir, ec), last; !ec && it != last; it.increment(ec)) {
     const fs::path& f = it->path();
     // Hidden files are editor and file-system droppings (._name.wav and the like).
     if (f.filename().string().starts_with('.')) continue;
     if (!HasExtension(f, ".wav") && !HasExtension(f, ".ogg")) continue;
     std::error_code typeEc;
-    if (!it->is_regular_file(typeEc)) continue;
+    const fs::file_status st = it->status(typeEc);
+    if (st.type() == fs::file_type::none) {
+      unreadable.push_back(f.string() + ": cannot read the file: " + typeEc.message());
+      continue;
+    }
+    if (!fs::is_regular_file(st)) continue;
     files.push_back(f);
   }
   if (ec) report(dir.string() + ": cannot list the folder: " + ec.message());
+  std::sort(unreadable.begin(), unreadable.end());
+  for (auto& line : unreadable) report(std::move(line));
   std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
     return a.filename().string() < b.filename().string();
   });

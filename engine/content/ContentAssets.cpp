@@ -3,19 +3,26 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 
-#include "engine/view/Camera.hpp"
+#include "engine/audio/SoundFile.hpp"
+#include "engine/base/JsonText.hpp"
+#include "engine/base/RegularFile.hpp"
 #include "engine/content/Content.hpp"
 #include "engine/content/ContentJson.hpp"
 #include "engine/physics/Physics.hpp"
-#include "engine/audio/SoundFile.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/view/Ui.hpp"
 
 namespace hk {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// No scene, clip or image of a phone game comes near this; a file that does is not content.
+constexpr std::size_t kMaxContentFileBytes = 64u << 20;
+
+}  // namespace
 
 std::string ContentProblem::Text() const {
   std::string out = file;
@@ -55,65 +62,61 @@ std::string JsonPath::Pointer() const {
 
 std::optional<Json> ParseJsonText(Content& content, const std::string& file,
                                   std::string_view text) {
-  try {
-    return Json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
-  } catch (const Json::parse_error& e) {
-    // e.byte counts from 1 and points just past the offending character.
-    const size_t at = e.byte > 0 ? e.byte - 1 : 0;
-    auto [line, col] = LineColumn(text, at);
-    std::string what = e.what();
-    // Keep the reason, drop the library's prefix and its own position.
-    if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    content.Report({file, "line " + std::to_string(line) + ", column " + std::to_string(col),
-                    "malformed JSON: " + what});
-  } catch (const std::exception& e) {
-    content.Report({file, "", std::string("malformed JSON: ") + e.what()});
-  }
+  JsonTextError error;
+  if (auto json = ParseJson(text, /*comments=*/true, &error)) return json;
+  auto [line, col] = LineColumn(text, error.byte);
+  content.Report({file, "line " + std::to_string(line) + ", column " + std::to_string(col),
+                  error.kind == JsonTextError::Kind::Syntax ? "malformed JSON: " + error.message
+                                                            : error.message});
   return std::nullopt;
 }
 
 std::optional<Json> ReadJsonFile(Content& content, const std::string& relPath) {
-  std::ifstream in(content.Root() / relPath, std::ios::binary);
-  if (!in) {
-    content.Report({relPath, "", "cannot read the file"});
+  std::string text, why;
+  if (!ReadRegularFile(content.Root() / relPath, kMaxContentFileBytes, &text, &why)) {
+    content.Report({relPath, "", "cannot read the file: " + why});
     return std::nullopt;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ParseJsonText(content, relPath, ss.str());
+  return ParseJsonText(content, relPath, text);
 }
 
 Content::Content(fs::path root) : root_(std::move(root)) {}
 
 namespace {
 
+// A symlink loop has no canonical path; its name in the folder still tells the designer which.
 std::string Rel(const fs::path& root, const fs::path& p) {
-  return fs::relative(p, root).generic_string();
+  std::error_code ec;
+  fs::path rel = fs::relative(p, root, ec);
+  if (ec) rel = p.lexically_relative(root);
+  return rel.generic_string();
 }
 
 // The files of a folder with one of the extensions, sorted, so that loading is deterministic.
-std::vector<fs::path> FilesIn(const fs::path& dir, std::initializer_list<const char*> exts) {
+// One that cannot even be looked at (a symlink loop) is reported, in the same order.
+std::vector<fs::path> FilesIn(Content& content, const fs::path& dir,
+                              std::initializer_list<const char*> exts) {
   std::vector<fs::path> out;
+  std::vector<std::pair<fs::path, std::string>> unreadable;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) return out;
-  for (const auto& entry : fs::directory_iterator(dir, ec)) {
-    if (!entry.is_regular_file()) continue;
-    std::string ext = entry.path().extension().string();
+  for (fs::directory_iterator it(dir, ec), last; !ec && it != last; it.increment(ec)) {
+    std::string ext = it->path().extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
-    for (const char* e : exts)
-      if (ext == e) out.push_back(entry.path());
+    if (std::none_of(exts.begin(), exts.end(), [&](const char* e) { return ext == e; })) continue;
+    std::error_code typeEc;
+    const fs::file_status st = it->status(typeEc);
+    if (st.type() == fs::file_type::none)
+      unreadable.emplace_back(it->path(), typeEc.message());
+    else if (fs::is_regular_file(st))
+      out.push_back(it->path());
   }
+  if (ec) content.Report({Rel(content.Root(), dir), "", "cannot list the folder: " + ec.message()});
+  std::sort(unreadable.begin(), unreadable.end());
+  for (const auto& [file, why] : unreadable)
+    content.Report({Rel(content.Root(), file), "", "cannot read the file: " + why});
   std::sort(out.begin(), out.end());
   return out;
-}
-
-bool ReadBytes(const fs::path& p, std::string* out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  *out = ss.str();
-  return true;
 }
 
 }  // namespace
@@ -220,11 +223,11 @@ void Content::LoadAssets() {
 }
 
 void Content::LoadSprites() {
-  for (const fs::path& file : FilesIn(root_ / "sprites", {".png"})) {
+  for (const fs::path& file : FilesIn(*this, root_ / "sprites", {".png"})) {
     const std::string rel = Rel(root_, file);
-    std::string bytes;
-    if (!ReadBytes(file, &bytes)) {
-      Report({rel, "", "cannot read the file"});
+    std::string bytes, why;
+    if (!ReadRegularFile(file, kMaxContentFileBytes, &bytes, &why)) {
+      Report({rel, "", "cannot read the file: " + why});
       continue;
     }
     int w = 0, h = 0, n = 0;
@@ -244,7 +247,7 @@ void Content::LoadSprites() {
     sprites_[asset->name] = SpriteRef(asset);
   }
   // Shapes: {"name": {"shape": "rect"|"ellipse", "size": [w, h], "color": .., "label": ..}}
-  for (const fs::path& file : FilesIn(root_ / "sprites", {".json"})) {
+  for (const fs::path& file : FilesIn(*this, root_ / "sprites", {".json"})) {
     const std::string rel = Rel(root_, file);
     auto json = ReadJsonFile(*this, rel);
     if (!json) continue;
@@ -354,7 +357,7 @@ bool ReadKeys(PlainValues& values, JsonPath& path, const Json& keys,
 }  // namespace
 
 void Content::LoadClips() {
-  for (const fs::path& file : FilesIn(root_ / "clips", {".json"})) {
+  for (const fs::path& file : FilesIn(*this, root_ / "clips", {".json"})) {
     const std::string rel = Rel(root_, file);
     auto json = ReadJsonFile(*this, rel);
     if (!json) continue;

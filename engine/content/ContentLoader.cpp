@@ -840,7 +840,9 @@ std::string Content::CheckPath(const std::string& rel) const {
     if (part == "..") outside = true;
   if (outside) return "a content file is named by its path inside the content folder";
   std::error_code ec;
-  if (!std::filesystem::is_regular_file(root_ / p, ec)) return "no such file in the content folder";
+  const std::filesystem::file_status st = std::filesystem::status(root_ / p, ec);
+  if (st.type() == std::filesystem::file_type::none) return "cannot read the file: " + ec.message();
+  if (!std::filesystem::is_regular_file(st)) return "no such file in the content folder";
   return "";
 }
 
@@ -945,16 +947,34 @@ void Content::LoadAll() {
   LoadAssets();
   std::vector<std::string> files;
   std::error_code ec;
+  std::vector<ContentProblem> unreadable;
   for (auto it = std::filesystem::recursive_directory_iterator(root_, ec);
        !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
-    const std::string rel = std::filesystem::relative(it->path(), root_).generic_string();
-    if (it->is_directory() && (rel == "clips" || rel == "sprites" || rel == "Audio")) {
+    // A symlink loop has no canonical path; its name in the folder still tells which it is.
+    std::error_code relEc;
+    std::filesystem::path relPath = std::filesystem::relative(it->path(), root_, relEc);
+    if (relEc) relPath = it->path().lexically_relative(root_);
+    const std::string rel = relPath.generic_string();
+    std::error_code typeEc;
+    const std::filesystem::file_status st = it->status(typeEc);
+    if (st.type() == std::filesystem::file_type::none) {
+      if (it->path().extension() == ".json")
+        unreadable.push_back({rel, "", "cannot read the file: " + typeEc.message()});
+      continue;
+    }
+    if (std::filesystem::is_directory(st) &&
+        (rel == "clips" || rel == "sprites" || rel == "Audio")) {
       it.disable_recursion_pending();
       continue;
     }
-    if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(rel);
+    if (std::filesystem::is_regular_file(st) && it->path().extension() == ".json")
+      files.push_back(rel);
   }
   if (ec) Report({"", "", "cannot list the content folder: " + ec.message()});
+  // Listing order is the file system's; reports follow the sorted names.
+  std::sort(unreadable.begin(), unreadable.end(),
+            [](const ContentProblem& a, const ContentProblem& b) { return a.file < b.file; });
+  for (auto& p : unreadable) Report(std::move(p));
   std::sort(files.begin(), files.end());
   for (const auto& f : files) File(f);
 }

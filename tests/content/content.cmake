@@ -41,3 +41,15 @@ add_test(NAME cli_main_must_be_a_scene_and_scripts_must_be_readable
                         grep -q 'cannot read the script' scene1-script.txt"
                  sh $<TARGET_FILE:hitokoma>
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# Only a regular file of at most 1 MiB is a script: a folder used to run as an empty script and
+# /dev/zero to read until memory ran out. Each is a file that cannot be read (exit 1).
+add_test(NAME cli_script_must_be_a_small_regular_file
+         COMMAND sh -c "mkdir -p script-dir && yes '#' | head -c 1048577 >big.script
+                        for s in script-dir /dev/zero big.script; do
+                          \"$1\" run --script $s >script-out.txt 2>script-err.txt; test $? -eq 1 || exit 1
+                          test ! -s script-out.txt || exit 1
+                          grep -q \"^hitokoma run: $s: cannot read the script: \" script-err.txt || exit 1
+                        done
+                        grep -q 'larger than 1048576 bytes' script-err.txt"
+                 sh $<TARGET_FILE:hitokoma>
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

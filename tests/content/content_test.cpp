@@ -482,6 +482,71 @@ TEST_F(ContentTest, EveryBadMemberOfAnAssetIsReported) {
   EXPECT_EQ(Problems(content), expected);
 }
 
+// Tens of thousands of levels used to overflow the stack of whoever copied or walked the tree.
+TEST_F(ContentTest, JsonNestedTooDeepIsRefusedInEveryKindOfFile) {
+  const std::string deep = std::string(200000, '[') + std::string(200000, ']');
+  struct Case {
+    const char* file;
+    std::string text;
+    const char* where;
+  };
+  const Case cases[] = {
+      {"stages/deep.json", "{\"name\": \"A\",\n \"position\": " + deep + "}", "line 2, column 269"},
+      {"clips/deep.json",
+       "{\"length\": 1, \"tracks\": [{\"path\": \"\", \"property\": \"active\", \"keys\": " + deep +
+           "}]}",
+       "line 1, column 322"},
+      {"sprites/deep.json", "// shapes\n{\"box2\": {\"size\": " + deep + "}}",
+       "line 2, column 273"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Write(c.file, c.text);
+    Content content(root_);
+    content.LoadAll();
+    const std::vector<std::string> expected = {std::string(c.file) + ": " + c.where +
+                                               ": arrays and objects are nested deeper than 256 "
+                                               "levels"};
+    EXPECT_EQ(Problems(content), expected);
+    fs::remove(root_ / c.file);
+  }
+  Content content(root_);
+  EXPECT_FALSE(content.Parse("t.json", deep));
+  EXPECT_EQ(
+      Problems(content),
+      std::vector<std::string>{
+          "t.json: line 1, column 257: arrays and objects are nested deeper than 256 levels"});
+}
+
+TEST_F(ContentTest, AFileThatIsASymlinkLoopIsReportedByName) {
+  Write("stages/ok.json", R"({"name": "Ok"})");
+  for (const char* dir : {"", "stages/", "sprites/", "clips/", "Audio/SE/"}) {
+    fs::create_directories(root_ / dir);
+    for (const char* ext : {".json", ".png", ".wav"}) {
+      const std::string name = std::string("loop") + ext;
+      fs::create_symlink(name, root_ / dir / name);  // points at itself
+    }
+  }
+  Content content(root_);
+  content.LoadAll();
+  std::vector<std::string> got = Problems(content);
+  // The sound folder names its files by their full path.
+  for (auto& line : got)
+    if (auto at = line.find(root_.string() + "/"); at != std::string::npos)
+      line.erase(at, root_.string().size() + 1);
+  const std::string loop = ": cannot read the file: Too many levels of symbolic links";
+  const std::vector<std::string> expected = {
+      "sprites/loop.png" + loop, "sprites/loop.json" + loop,
+      "clips/loop.json" + loop,  "Audio/SE: Audio/SE/loop.wav" + loop,
+      "loop.json" + loop,        "stages/loop.json" + loop,
+  };
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(content.File("stages/ok.json"));
+  Content one(root_);
+  EXPECT_FALSE(one.File("stages/loop.json"));
+  EXPECT_EQ(Problems(one).back(), "stages/loop.json" + loop);
+}
+
 TEST(Fields, AnInfiniteDefaultIsWrittenAsNoValue) {
   const float inf = std::numeric_limits<float>::infinity();
   Json out;

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/headless/HeadlessPlatform.hpp"
+#include <functional>
 #include "save/StringEncryptor.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 
@@ -117,8 +118,9 @@ TEST_F(SaveDataTest, MissingMembersKeepTheNewRecordsValues) {
 }
 
 TEST_F(SaveDataTest, AnUnusableFileIsMovedAsideAndANewRecordStarts) {
-  const std::string badSample =
-      R"({"stageClear":[true],"clear":true,"_sampleDictJson":"AAEAAAD/////AQAAAAAAAAAM"})";
+  // Made with the stock key, so it decrypts; then the tree would overflow the stack.
+  const std::string deep =
+      "{\"stageClear\":" + std::string(200000, '[') + std::string(200000, ']') + ",\"clear\":true}";
   struct Case {
     const char* name;
     std::string content;
@@ -132,7 +134,8 @@ TEST_F(SaveDataTest, AnUnusableFileIsMovedAsideAndANewRecordStarts) {
       {"not JSON", Encrypted("{\"stageClear\":[tru"), "parse failed: not JSON"},
       {"a member of the wrong type", Encrypted(R"({"stageClear":[1,0]})"),
        "parse failed: stageClear[0]"},
-      {"a broken sample", Encrypted(badSample), "parse failed: _sampleDictJson"},
+      {"nested 200,000 deep", Encrypted(deep),
+       "parse failed: arrays and objects are nested deeper than 256 levels (at byte 269)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -154,6 +157,94 @@ TEST_F(SaveDataTest, AnUnusableFileIsMovedAsideAndANewRecordStarts) {
     EXPECT_EQ(ReadFile(File()), ReadFile(Vector("new-record.SaveData")));
     EXPECT_EQ(ReadFile(dir_.Path() / "SaveData.corrupt"), c.content);
   }
+}
+
+// Opening a FIFO for reading waits for a writer; the game must not.
+TEST_F(SaveDataTest, ASaveFileThatIsNotARegularFileIsSetAsideWithoutBeingRead) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    fs::file_type type;
+  } cases[] = {
+      {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       fs::file_type::fifo},
+      {"a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveData::Unload();
+    fs::remove_all(dir_.Path() / "SaveData.corrupt");
+    log_.clear();
+    c.make(File());
+
+    SaveData& d = SaveData::Instance();
+    EXPECT_EQ(d.stageClear, std::vector<bool>(100, false));
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_NE(log_[0].find("read failed: not a regular file"), std::string::npos) << log_[0];
+    EXPECT_EQ(fs::symlink_status(dir_.Path() / "SaveData.corrupt").type(), c.type);
+    ASSERT_TRUE(d.Save());
+    EXPECT_EQ(ReadFile(File()), ReadFile(Vector("new-record.SaveData")));
+    fs::remove(File());
+  }
+}
+
+// The game never reads the sample entries; a sample it cannot read must not cost the player
+// the stages cleared.
+TEST_F(SaveDataTest, ASampleThatCannotBeReadKeepsTheProgress) {
+  const std::string badStream = "AAEAAAD/////AQAAAAAAAAAM";  // cut short after its header
+  struct Case {
+    const char* name;
+    std::string sample;  // the member's JSON value
+    const char* says;    // in the one log line; none for null, which reads as an empty text
+  } cases[] = {
+      {"null", "null", nullptr},
+      {"a broken stream", "\"" + badStream + "\"", "_sampleDictJson: "},
+      {"not Base64", "\"#!\"", "_sampleDictJson: not Base64"},
+      {"a number", "5", "_sampleDictJson is not a string"},
+  };
+  const std::string newSample = ReadFile(Vector("sample-dict.b64"));
+  const StringIntDictionary other{{"Other", 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaveData::Unload();
+    log_.clear();
+    PutFile(Encrypted(R"({"stageClear":[true,false,true],"clear":true,"_sampleDictJson":)" +
+                      c.sample + "}"));
+
+    SaveData& d = SaveData::Instance();
+    EXPECT_EQ(d.stageClear, (std::vector<bool>{true, false, true}));
+    EXPECT_TRUE(d.clear);
+    EXPECT_EQ(d.SampleDict, kSample);
+    EXPECT_FALSE(fs::exists(dir_.Path() / "SaveData.corrupt"));
+    if (c.says) {
+      ASSERT_EQ(log_.size(), 1u);
+      EXPECT_NE(log_[0].find(c.says), std::string::npos) << log_[0];
+      EXPECT_NE(log_[0].find("the progress is kept"), std::string::npos) << log_[0];
+    } else {
+      EXPECT_TRUE(log_.empty()) << log_[0];
+    }
+
+    // Null leaves the entries as they are; anything else unreadable rebuilds them.
+    d.SampleDict = other;
+    d.Reload();
+    EXPECT_EQ(d.SampleDict, c.says ? kSample : other);
+    d.SampleDict = kSample;
+
+    ASSERT_TRUE(d.Save());
+    EXPECT_EQ(
+        StringEncryptor::Decrypt(ReadFile(File())).Value(),
+        R"({"stageClear":[true,false,true],"clear":true,"_sampleDictJson":")" + newSample + "\"}");
+  }
+}
+
+// The runtime that wrote existing files skipped one when reading, so a file may carry it.
+TEST_F(SaveDataTest, AByteOrderMarkBeforeTheTextIsSkipped) {
+  PutFile("\xEF\xBB\xBF" + ReadFile(Vector("three-cleared.SaveData")));
+  SaveData& d = SaveData::Instance();
+  EXPECT_TRUE(d.stageClear[2]);
+  EXPECT_FALSE(d.stageClear[3]);
+  EXPECT_TRUE(log_.empty()) << log_[0];
+  EXPECT_FALSE(fs::exists(dir_.Path() / "SaveData.corrupt"));
 }
 
 TEST_F(SaveDataTest, AnEarlierSetAsideFileIsNeverReplaced) {

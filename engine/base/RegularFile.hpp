@@ -1,0 +1,16 @@
+#pragma once
+// Reading a whole file that a user or a designer named. Only a regular file is read: a FIFO
+// would wait for a writer, a device like /dev/zero never ends and a folder reads as nothing,
+// so each is refused before the first read, as is a file larger than the caller's limit.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+
+namespace hk {
+
+// The whole content in *out; false, with the reason in *why ("not a regular file",
+// "larger than 1048576 bytes", "No such file or directory", ...), when it cannot be had.
+bool ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* out,
+                     std::string* why);
+
+}  // namespace hk
