@@ -7,12 +7,9 @@
 #include "save/SaveData.hpp"
 #include "screens/UIManager.hpp"
 #include "services/AdMod.hpp"
-#include "stage/CountGimmick.hpp"
-#include "stage/Gimmick.hpp"
-#include "stage/GimmickSet.hpp"
 #include "stage/Item.hpp"
-#include "stage/MissGimmick.hpp"
-#include "stage/TapGimmick.hpp"
+#include "stage/TargetKinds.hpp"
+#include "stage/Targets.hpp"
 
 namespace hk {
 
@@ -90,26 +87,12 @@ void GM::Release() {
 }
 
 std::optional<bool> GM::OfferToGimmick() {
-  for (size_t i = 0; i < gimmick.size(); ++i) {
-    SceneObject* obj = gimmick[i].Get();
+  for (const Ref<SceneObject>& entry : gimmick) {
+    SceneObject* obj = entry.Get();
     if (!obj) continue;
-    // An object tagged for a gimmick kind without its behaviour refuses the item.
-    if (obj->CompareTag("Miss")) {
-      auto* g = obj->GetBehaviour<MissGimmick>();
-      return g && g->MouseRelease();
-    }
-    if (obj->CompareTag("Gimmick")) {
-      auto* g = obj->GetBehaviour<Gimmick>();
-      return g && g->MouseRelease();
-    }
-    if (obj->CompareTag("GimmickSet")) {
-      auto* g = obj->GetBehaviour<GimmickSet>();
-      return g && g->MouseRelease();
-    }
-    if (obj->CompareTag("CountGimmick")) {
-      auto* g = obj->GetBehaviour<CountGimmick>();
-      return g && g->MouseRelease();
-    }
+    // An object tagged for a kind without that kind's behaviour refuses the item.
+    if (const std::optional<DropTarget*> target = DropTargetOf(*obj))
+      return *target && (*target)->MouseRelease();
   }
   return std::nullopt;
 }
@@ -136,17 +119,10 @@ void GM::Dispatch(SceneObject& hit) {
     cameraMove->Left();
   }
   if (!obj) return;
-  if (obj->CompareTag("TapGimmick")) {
-    if (auto* g = obj->GetBehaviour<TapGimmick>(); g && g->tapCount >= 1) g->Tap();
-  } else if (obj->CompareTag("Miss")) {
-    if (auto* g = obj->GetBehaviour<MissGimmick>(); g && g->oneTapGimmick) g->AnimeStart();
-  } else if (obj->CompareTag("Gimmick")) {
-    if (auto* g = obj->GetBehaviour<Gimmick>(); g && g->oneTapGimmick) g->AnimeStart();
-  } else if (obj->CompareTag("GimmickSet")) {
-    if (auto* g = obj->GetBehaviour<GimmickSet>()) g->OnTapCheck();
-  } else if (obj->CompareTag("Item")) {
+  if (TapTarget* target = TapTargetOf(*obj))
+    target->OnTap();
+  else if (obj->CompareTag("Item"))
     TapItem(*obj);
-  }
 }
 
 void GM::TapItem(SceneObject& obj) {
