@@ -215,14 +215,14 @@ TEST(GMDispatch, TheTagNamesTheKindThatAnswers) {
       const Ref<SceneObject> held(&key);
       w.Drag(key, {{1, 1}});
       EXPECT_EQ(Fired(door), c.fires);
-      const Vec3 dropped = key.Position();
+      const Vec3 dropped = held ? held->Position() : Vec3{};
       w.Run(0.5);
-      ASSERT_EQ(held.IsNone(), c.drop == kUsed);
+      ASSERT_EQ(held.IsNone(), c.drop == kUsed) << "used up";
       if (c.drop == kBack) {
-        EXPECT_TRUE(Near(key.LocalPosition(), {0, 0, 0}));
+        EXPECT_TRUE(Near(held->LocalPosition(), {0, 0, 0})) << "glided back onto its anchor";
       }
       if (c.drop == kStays) {
-        EXPECT_TRUE(Near(key.Position(), dropped));
+        EXPECT_TRUE(Near(held->Position(), dropped)) << "left where it was let go";
       }
     }
     {
