@@ -14,6 +14,8 @@
 #include "platform/headless/HeadlessPlatform.hpp"
 #include "app/Script.hpp"
 #include "save/SaveData.hpp"
+#include "screens/StageSelect.hpp"
+#include "screens/StageSet.hpp"
 
 namespace hk::app {
 

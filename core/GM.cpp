@@ -1,20 +1,84 @@
 #include "core/GM.hpp"
 
 #include "audio/SoundManager.hpp"
-#include "engine/view/Camera.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/view/Camera.hpp"
 #include "save/SaveData.hpp"
+#include "screens/ClearUI.hpp"
+#include "screens/MissUI.hpp"
+#include "screens/OPAnime.hpp"
+#include "screens/StageSelect.hpp"
+#include "screens/StageSet.hpp"
 #include "screens/UIManager.hpp"
 #include "services/AdMod.hpp"
-#include "stage/CountGimmick.hpp"
-#include "stage/Gimmick.hpp"
-#include "stage/GimmickSet.hpp"
+#include "services/Review.hpp"
+#include "stage/CameraMove.hpp"
+#include "stage/Hint.hpp"
+#include "stage/Inventory.hpp"
 #include "stage/Item.hpp"
-#include "stage/MissGimmick.hpp"
-#include "stage/TapGimmick.hpp"
+#include "stage/PoolUI.hpp"
+#include "stage/TargetKinds.hpp"
+#include "stage/Targets.hpp"
 
 namespace hk {
+
+void GM::Describe(ClassBuilder<GM>& c) {
+  c.Doc("The game manager: play state, taps and item drag-and-drop, the game flow")
+      .PlaysCue("Audio/BGM", "ドタバタ行進")
+      .PlaysCue("Audio/BGM", "Clear")
+      .PlaysCue("Audio/SE", "Enter")
+      .Field("oPAnime", &GM::oPAnime)
+      .Required()
+      .Field("hint", &GM::hint)
+      .Required()
+      .Field("logo", &GM::logo)
+      .Field("cameraMove", &GM::cameraMove)
+      .Required()
+      .Field("inventory", &GM::inventory)
+      .Required()
+      .Field("stageSet", &GM::stageSet)
+      .Required()
+      .Field("stageSelect", &GM::stageSelect)
+      .Required()
+      .Field("clearUI", &GM::clearUI)
+      .Required()
+      .Field("missUI", &GM::missUI)
+      .Required()
+      .Field("review", &GM::review)
+      .Required()
+      .Heading("----- 変数 -----")
+      .Field("stageNum", &GM::stageNum)
+      .Field("oneSide", &GM::oneSide)
+      .Field("notTap", &GM::notTap)
+      .Field("missNum", &GM::missNum)
+      .Field("hintshow", &GM::hintshow)
+      .Field("stageMiss", &GM::stageMiss)
+      .Heading("----- エフェクト -----")
+      .Field("tapEffect", &GM::tapEffect)
+      .Field("stageStartUI", &GM::stageStartUI)
+      .Required()
+      .Field("gimmick", &GM::gimmick)
+      .Field("CompObj", &GM::CompObj)
+      .Required()
+      .Field("NotNetUI", &GM::NotNetUI)
+      .Required()
+      .Method("Title", &GM::Title)
+      .Method("StageSelect", &GM::StageSelect)
+      .Method("TitleBack", &GM::TitleBack)
+      .Method("StageButtonSelect", &GM::StageButtonSelect)
+      .Method("StageStart", &GM::StageStart)
+      .Method("MissSet", &GM::MissSet)
+      .Method("NextButton", &GM::NextButton)
+      .Method("RetryButton", &GM::RetryButton)
+      .Method("HintUIShow", &GM::HintUIShow)
+      .Method("HintClose", &GM::HintClose)
+      .Method("HintAdShow", &GM::HintAdShow)
+      .Method("RewardEarned", &GM::RewardEarned)
+      .Method("HintHide", &GM::HintHide)
+      .Method("OptionShow", &GM::OptionShow)
+      .Method("OptionClose", &GM::OptionClose);
+}
 
 void GM::OnStart() {
   if (SceneObject* pool = GetScene().Find("TapEffectUI")) tapEffect = pool->GetBehaviour<PoolUI>();
@@ -90,26 +154,12 @@ void GM::Release() {
 }
 
 std::optional<bool> GM::OfferToGimmick() {
-  for (size_t i = 0; i < gimmick.size(); ++i) {
-    SceneObject* obj = gimmick[i].Get();
+  for (const Ref<SceneObject>& entry : gimmick) {
+    SceneObject* obj = entry.Get();
     if (!obj) continue;
-    // An object tagged for a gimmick kind without its behaviour refuses the item.
-    if (obj->CompareTag("Miss")) {
-      auto* g = obj->GetBehaviour<MissGimmick>();
-      return g && g->MouseRelease();
-    }
-    if (obj->CompareTag("Gimmick")) {
-      auto* g = obj->GetBehaviour<Gimmick>();
-      return g && g->MouseRelease();
-    }
-    if (obj->CompareTag("GimmickSet")) {
-      auto* g = obj->GetBehaviour<GimmickSet>();
-      return g && g->MouseRelease();
-    }
-    if (obj->CompareTag("CountGimmick")) {
-      auto* g = obj->GetBehaviour<CountGimmick>();
-      return g && g->MouseRelease();
-    }
+    // An object tagged for a kind without that kind's behaviour refuses the item.
+    if (const std::optional<DropTarget*> target = DropTargetOf(*obj))
+      return *target && (*target)->MouseRelease();
   }
   return std::nullopt;
 }
@@ -136,17 +186,10 @@ void GM::Dispatch(SceneObject& hit) {
     cameraMove->Left();
   }
   if (!obj) return;
-  if (obj->CompareTag("TapGimmick")) {
-    if (auto* g = obj->GetBehaviour<TapGimmick>(); g && g->tapCount >= 1) g->Tap();
-  } else if (obj->CompareTag("Miss")) {
-    if (auto* g = obj->GetBehaviour<MissGimmick>(); g && g->oneTapGimmick) g->AnimeStart();
-  } else if (obj->CompareTag("Gimmick")) {
-    if (auto* g = obj->GetBehaviour<Gimmick>(); g && g->oneTapGimmick) g->AnimeStart();
-  } else if (obj->CompareTag("GimmickSet")) {
-    if (auto* g = obj->GetBehaviour<GimmickSet>()) g->OnTapCheck();
-  } else if (obj->CompareTag("Item")) {
+  if (TapTarget* target = TapTargetOf(*obj))
+    target->OnTap();
+  else if (obj->CompareTag("Item"))
     TapItem(*obj);
-  }
 }
 
 void GM::TapItem(SceneObject& obj) {

@@ -10,18 +10,20 @@
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/Routine.hpp"
 #include "engine/scene/SceneObject.hpp"
-#include "screens/ClearUI.hpp"
-#include "screens/MissUI.hpp"
-#include "screens/OPAnime.hpp"
-#include "screens/StageSelect.hpp"
-#include "screens/StageSet.hpp"
-#include "services/Review.hpp"
-#include "stage/CameraMove.hpp"
-#include "stage/Hint.hpp"
-#include "stage/Inventory.hpp"
-#include "stage/PoolUI.hpp"
 
 namespace hk {
+
+// What GM holds, reached through Refs only.
+class CameraMove;
+class ClearUI;
+class Hint;
+class Inventory;
+class MissUI;
+class OPAnime;
+class PoolUI;
+class Review;
+class StageSelect;
+class StageSet;
 
 class GM : public SceneSingleton<GM> {
   HK_BEHAVIOUR(GM, SceneSingleton<GM>)
@@ -30,62 +32,8 @@ class GM : public SceneSingleton<GM> {
   static constexpr int kFrameRate = 40;
   static constexpr float kDragDepth = 10;  // in front of the camera
 
-  static void Describe(ClassBuilder<GM>& c) {
-    c.Doc("The game manager: play state, taps and item drag-and-drop, the game flow")
-        .PlaysCue("Audio/BGM", "ドタバタ行進")
-        .PlaysCue("Audio/BGM", "Clear")
-        .PlaysCue("Audio/SE", "Enter")
-        .Field("oPAnime", &GM::oPAnime)
-        .Required()
-        .Field("hint", &GM::hint)
-        .Required()
-        .Field("logo", &GM::logo)
-        .Field("cameraMove", &GM::cameraMove)
-        .Required()
-        .Field("inventory", &GM::inventory)
-        .Required()
-        .Field("stageSet", &GM::stageSet)
-        .Required()
-        .Field("stageSelect", &GM::stageSelect)
-        .Required()
-        .Field("clearUI", &GM::clearUI)
-        .Required()
-        .Field("missUI", &GM::missUI)
-        .Required()
-        .Field("review", &GM::review)
-        .Required()
-        .Heading("----- 変数 -----")
-        .Field("stageNum", &GM::stageNum)
-        .Field("oneSide", &GM::oneSide)
-        .Field("notTap", &GM::notTap)
-        .Field("missNum", &GM::missNum)
-        .Field("hintshow", &GM::hintshow)
-        .Field("stageMiss", &GM::stageMiss)
-        .Heading("----- エフェクト -----")
-        .Field("tapEffect", &GM::tapEffect)
-        .Field("stageStartUI", &GM::stageStartUI)
-        .Required()
-        .Field("gimmick", &GM::gimmick)
-        .Field("CompObj", &GM::CompObj)
-        .Required()
-        .Field("NotNetUI", &GM::NotNetUI)
-        .Required()
-        .Method("Title", &GM::Title)
-        .Method("StageSelect", &GM::StageSelect)
-        .Method("TitleBack", &GM::TitleBack)
-        .Method("StageButtonSelect", &GM::StageButtonSelect)
-        .Method("StageStart", &GM::StageStart)
-        .Method("MissSet", &GM::MissSet)
-        .Method("NextButton", &GM::NextButton)
-        .Method("RetryButton", &GM::RetryButton)
-        .Method("HintUIShow", &GM::HintUIShow)
-        .Method("HintClose", &GM::HintClose)
-        .Method("HintAdShow", &GM::HintAdShow)
-        .Method("RewardEarned", &GM::RewardEarned)
-        .Method("HintHide", &GM::HintHide)
-        .Method("OptionShow", &GM::OptionShow)
-        .Method("OptionClose", &GM::OptionClose);
-  }
+  // In GM.cpp: the field codecs need the complete classes that this header only names.
+  static void Describe(ClassBuilder<GM>& c);
 
   static constexpr double kStageBanner = 2;   // seconds the stage-start banner stays
   static constexpr double kCompletion = 6;    // seconds the completion picture stays

@@ -4,8 +4,17 @@
 #include "core/GM.hpp"
 #include "engine/scene/Scene.hpp"
 #include "save/SaveData.hpp"
+#include "screens/ClearUI.hpp"
+#include "screens/MissUI.hpp"
+#include "screens/OPAnime.hpp"
+#include "screens/StageSelect.hpp"
+#include "screens/StageSet.hpp"
 #include "screens/UIManager.hpp"
 #include "services/AdMod.hpp"
+#include "services/Review.hpp"
+#include "stage/CameraMove.hpp"
+#include "stage/Hint.hpp"
+#include "stage/Inventory.hpp"
 
 namespace hk {
 

@@ -7,6 +7,7 @@
 #include "core/GM.hpp"
 #include "engine/scene/Scene.hpp"
 #include "save/SaveData.hpp"
+#include "screens/StageSet.hpp"
 
 namespace hk {
 

@@ -1,16 +1,17 @@
 #pragma once
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
+#include "stage/Targets.hpp"
 
 namespace hk {
 
-class CountGimmick : public SceneBehaviour {
+class CountGimmick : public SceneBehaviour, public DropTarget {
   HK_BEHAVIOUR(CountGimmick, SceneBehaviour)
 
  public:
   static void Describe(ClassBuilder<CountGimmick>& c) { c.Doc("A place that needs several items"); }
 
-  bool MouseRelease();
+  bool MouseRelease() override;
 };
 
 }  // namespace hk

@@ -52,6 +52,10 @@ bool Gimmick::MouseRelease() {
   return false;
 }
 
+void Gimmick::OnTap() {
+  if (oneTapGimmick) AnimeStart();
+}
+
 void Gimmick::AnimeStart() {
   for (const auto& obj : hideObj)
     if (obj) obj->SetActive(false);

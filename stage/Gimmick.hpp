@@ -7,6 +7,7 @@
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
 #include "engine/scene/SceneObject.hpp"
+#include "stage/Targets.hpp"
 #include "stage/Tut.hpp"
 
 namespace hk {
@@ -15,7 +16,7 @@ class Inventory;
 
 // The basic gimmick (tag "Gimmick"): fires on a tap, on its item, or on its one wrong item,
 // and plays its "Gimmick" state; the clip's events do the rest.
-class Gimmick : public SceneBehaviour {
+class Gimmick : public SceneBehaviour, public DropTarget, public TapTarget {
   HK_BEHAVIOUR(Gimmick, SceneBehaviour)
 
  public:
@@ -63,8 +64,10 @@ class Gimmick : public SceneBehaviour {
   Ref<Tut> tut;
 
   // True when the dropped item was taken (and the gimmick fired).
-  bool MouseRelease();
+  bool MouseRelease() override;
   void AnimeStart();
+  // Fires only when oneTapGimmick is set.
+  void OnTap() override;
 
   // Clip events.
   void AnimeEnd();

@@ -6,6 +6,10 @@ bool GimmickSet::OnTapCheck() {
   return false;
 }
 
+void GimmickSet::OnTap() {
+  OnTapCheck();
+}
+
 bool GimmickSet::MouseRelease() {
   return false;
 }

@@ -1,10 +1,11 @@
 #pragma once
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
+#include "stage/Targets.hpp"
 
 namespace hk {
 
-class GimmickSet : public SceneBehaviour {
+class GimmickSet : public SceneBehaviour, public DropTarget, public TapTarget {
   HK_BEHAVIOUR(GimmickSet, SceneBehaviour)
 
  public:
@@ -13,7 +14,9 @@ class GimmickSet : public SceneBehaviour {
   }
 
   bool OnTapCheck();
-  bool MouseRelease();
+  bool MouseRelease() override;
+  // Every tap goes to OnTapCheck; nobody needs its answer.
+  void OnTap() override;
 };
 
 }  // namespace hk

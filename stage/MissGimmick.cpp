@@ -8,4 +8,8 @@ bool MissGimmick::MouseRelease() {
 
 void MissGimmick::AnimeStart() {}
 
+void MissGimmick::OnTap() {
+  if (oneTapGimmick) AnimeStart();
+}
+
 }  // namespace hk

@@ -1,10 +1,11 @@
 #pragma once
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
+#include "stage/Targets.hpp"
 
 namespace hk {
 
-class MissGimmick : public SceneBehaviour {
+class MissGimmick : public SceneBehaviour, public DropTarget, public TapTarget {
   HK_BEHAVIOUR(MissGimmick, SceneBehaviour)
 
  public:
@@ -15,8 +16,10 @@ class MissGimmick : public SceneBehaviour {
 
   bool oneTapGimmick = false;  // a tap springs it
 
-  bool MouseRelease();
+  bool MouseRelease() override;
   void AnimeStart();
+  // A tap springs it only when oneTapGimmick is set.
+  void OnTap() override;
 };
 
 }  // namespace hk

@@ -4,4 +4,8 @@ namespace hk {
 
 void TapGimmick::Tap() {}
 
+void TapGimmick::OnTap() {
+  if (tapCount >= 1) Tap();
+}
+
 }  // namespace hk

@@ -1,10 +1,11 @@
 #pragma once
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
+#include "stage/Targets.hpp"
 
 namespace hk {
 
-class TapGimmick : public SceneBehaviour {
+class TapGimmick : public SceneBehaviour, public TapTarget {
   HK_BEHAVIOUR(TapGimmick, SceneBehaviour)
 
  public:
@@ -15,6 +16,8 @@ class TapGimmick : public SceneBehaviour {
   int tapCount = 20;  // taps still needed
 
   void Tap();
+  // A tap counts only while some are still needed.
+  void OnTap() override;
 };
 
 }  // namespace hk

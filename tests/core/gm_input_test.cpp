@@ -187,6 +187,56 @@ TEST(GMTap, AGimmickWithoutOneTapIgnoresTaps) {
   EXPECT_FALSE(w.gm->notTap);
 }
 
+TEST(GMDispatch, TheTagNamesTheKindThatAnswers) {
+  // A Gimmick that takes the key and fires on a tap, under each tag. Under another kind's tag
+  // that kind is missing: the key is refused and glides back, a tap does nothing. Under a
+  // tag no kind that takes items has, the key stays where it was let go.
+  enum Drop { kUsed, kBack, kStays };
+  struct Case {
+    const char* tag;
+    bool fires;
+    Drop drop;
+  };
+  const Case cases[] = {
+      {"Gimmick", true, kUsed},       {"Miss", false, kBack},        {"GimmickSet", false, kBack},
+      {"CountGimmick", false, kBack}, {"TapGimmick", false, kStays},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tag);
+    {
+      MainScene w;
+      SceneObject& key = w.AddItem("Key", {-2, 2});
+      SceneObject& door = w.AddGimmick("Door", {1, 1}, {1, 1}, kOpens());
+      door.GetBehaviour<Gimmick>()->gimmickItem = &key;
+      door.SetTag(c.tag);
+      w.Frame();
+      w.Tap(key);
+      w.Run(1.5);
+      const Ref<SceneObject> held(&key);
+      w.Drag(key, {{1, 1}});
+      EXPECT_EQ(Fired(door), c.fires);
+      const Vec3 dropped = held ? held->Position() : Vec3{};
+      w.Run(0.5);
+      ASSERT_EQ(held.IsNone(), c.drop == kUsed) << "used up";
+      if (c.drop == kBack) {
+        EXPECT_TRUE(Near(held->LocalPosition(), {0, 0, 0})) << "glided back onto its anchor";
+      }
+      if (c.drop == kStays) {
+        EXPECT_TRUE(Near(held->Position(), dropped)) << "left where it was let go";
+      }
+    }
+    {
+      MainScene w;
+      SceneObject& door = w.AddGimmick("Door", {1, 1}, {1, 1}, kOpens());
+      door.GetBehaviour<Gimmick>()->oneTapGimmick = true;
+      door.SetTag(c.tag);
+      w.Frame();
+      w.Tap(door);
+      EXPECT_EQ(Fired(door), c.fires) << "tapped";
+    }
+  }
+}
+
 TEST(GMDebugKeys, WorkOnlyInDebugAndEvenWhileInputIsBlocked) {
   SaveDataHost quiet;  // no folder: nothing is written
   quiet.logError = [](std::string_view) {};
