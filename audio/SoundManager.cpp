@@ -1,3 +1,4 @@
+// The sound manager: cues by name on the music channel and the five effect channels.
 #include "audio/SoundManager.hpp"
 
 #include "engine/platform/Platform.hpp"

@@ -1,3 +1,4 @@
+// The sound manager's master settings and their defaults.
 #include "audio/SoundVolume.hpp"
 
 namespace hk {

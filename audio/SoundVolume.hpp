@@ -1,4 +1,5 @@
 #pragma once
+// The sound manager's master settings: music and effect volume, mute.
 #include "engine/reflect/Fields.hpp"
 
 namespace hk {

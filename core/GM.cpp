@@ -1,3 +1,4 @@
+// The game manager's input: taps, tap effects, the item drag and its drop.
 #include "core/GM.hpp"
 
 #include "audio/SoundManager.hpp"

@@ -1,3 +1,4 @@
+// The class list: every game behaviour the loader may create by name.
 #include "core/GameClasses.hpp"
 
 #include "audio/SoundManager.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// The class list of the game's behaviours.
 
 namespace hk {
 

@@ -1,3 +1,4 @@
+// The scenes that singletons are looked up in.
 #include "core/SceneSingleton.hpp"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// ClearUI: the clear screen's picture and buttons.
 #include <vector>
 
 #include "engine/reflect/ClassInfo.hpp"

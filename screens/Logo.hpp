@@ -1,4 +1,5 @@
 #pragma once
+// Logo: the start-up logo, hidden by its clip or by moving on.
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
 #include "engine/scene/SceneObject.hpp"

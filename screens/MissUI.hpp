@@ -1,4 +1,5 @@
 #pragma once
+// MissUI: the miss screen's picture and buttons.
 #include <vector>
 
 #include "engine/reflect/ClassInfo.hpp"

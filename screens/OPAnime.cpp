@@ -1,3 +1,4 @@
+// The opening: its pause, its pictures, the skip and the completed title.
 #include "screens/OPAnime.hpp"
 
 #include "engine/scene/Scene.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// OPAnime: the opening animation before the title.
 #include <vector>
 
 #include "engine/reflect/ClassInfo.hpp"

@@ -1,3 +1,4 @@
+// What the clear and miss screens share: the picture per stage and the routines that bring them in.
 #include "core/GM.hpp"
 #include "screens/ClearUI.hpp"
 #include "screens/MissUI.hpp"

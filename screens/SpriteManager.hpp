@@ -1,4 +1,5 @@
 #pragma once
+// SpriteManager: the pictures of the stages, hints, clears and misses.
 #include <vector>
 
 #include "core/SceneSingleton.hpp"

@@ -1,3 +1,4 @@
+// The stage-select grid: built once, unlocked from the save record, cleared stages recorded.
 #include "screens/StageSelect.hpp"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// StageSelect: the stage-select grid and the record of cleared stages.
 #include <vector>
 
 #include "engine/reflect/ClassInfo.hpp"

@@ -1,3 +1,4 @@
+// The stage catalogue: making the live stage and taking it down.
 #include "screens/StageSet.hpp"
 
 #include <string>

@@ -1,4 +1,5 @@
 #pragma once
+// StageSet: the stage catalogue and the one live stage made from it.
 #include <vector>
 
 #include "engine/reflect/ClassInfo.hpp"

@@ -1,3 +1,4 @@
+// The screen manager's show and hide operations.
 #include "screens/UIManager.hpp"
 
 #include "audio/SoundManager.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// UIManager: shows and hides the full-screen panels.
 #include "core/SceneSingleton.hpp"
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/SceneObject.hpp"

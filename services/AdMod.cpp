@@ -1,3 +1,4 @@
+// Advertising: the set-up, the checks and the rewarded video's reward.
 #include "services/AdMod.hpp"
 
 #include "core/GM.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// AdMod: banner, interstitial and rewarded advertisements.
 #include "core/SceneSingleton.hpp"
 
 namespace hk {

@@ -1,4 +1,5 @@
 #pragma once
+// NetCheck: hides the advertisement buttons while offline.
 #include "core/SceneSingleton.hpp"
 
 namespace hk {

@@ -1,3 +1,4 @@
+// The review prompt: shown, hidden.
 #include "services/Review.hpp"
 
 #include "audio/SoundManager.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// Review: the periodic review prompt.
 #include <string>
 
 #include "engine/reflect/ClassInfo.hpp"

@@ -1,3 +1,4 @@
+// Camera pans between the halves of a wide stage.
 #include "stage/CameraMove.hpp"
 
 #include "core/GM.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// CameraMove: pans the main camera between the two halves of a wide stage.
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/SceneBehaviour.hpp"

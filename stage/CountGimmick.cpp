@@ -1,3 +1,4 @@
+// A place that needs several items.
 #include "stage/CountGimmick.hpp"
 
 namespace hk {

@@ -1,4 +1,5 @@
 #pragma once
+// CountGimmick: a place that needs several items.
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
 #include "stage/Targets.hpp"

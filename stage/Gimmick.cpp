@@ -1,3 +1,4 @@
+// The plain gimmick: its item or tap, its clip and its end methods.
 #include "stage/Gimmick.hpp"
 
 #include "audio/SoundManager.hpp"

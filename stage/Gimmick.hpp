@@ -1,4 +1,5 @@
 #pragma once
+// Gimmick: a thing that reacts to a tap or to its item by playing its clip.
 #include <string>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// Counting gimmick steps towards a stage's end.
 #include "stage/GimmickMaster.hpp"
 
 #include "core/GM.hpp"

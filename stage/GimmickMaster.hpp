@@ -1,4 +1,5 @@
 #pragma once
+// GimmickMaster: fires its clip once enough steps are done.
 #include <string>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// A gimmick with a table of accepted items.
 #include "stage/GimmickSet.hpp"
 
 namespace hk {

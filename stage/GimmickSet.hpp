@@ -1,4 +1,5 @@
 #pragma once
+// GimmickSet: a gimmick with a table of accepted items.
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
 #include "stage/Targets.hpp"

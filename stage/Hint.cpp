@@ -1,3 +1,4 @@
+// The hint button per stage and the stage's hint marks.
 #include "stage/Hint.hpp"
 
 #include "core/GM.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// Hint: the hint button per stage and the stage's hint marks.
 #include <vector>
 
 #include "engine/scene/Ref.hpp"

@@ -1,3 +1,4 @@
+// The holder of a stage's hint marks.
 #include "stage/HintObj.hpp"
 
 namespace hk {

@@ -1,4 +1,5 @@
 #pragma once
+// HintObj: holds the stage's hint marks.
 #include <vector>
 
 #include "engine/scene/Ref.hpp"

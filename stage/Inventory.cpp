@@ -1,3 +1,4 @@
+// The inventory: slots, the got-item popup, the full notice.
 #include "stage/Inventory.hpp"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// Inventory: the four slots, the got-item popup and the inventory-full notice.
 #include <vector>
 
 #include "engine/scene/Ref.hpp"

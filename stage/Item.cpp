@@ -1,3 +1,4 @@
+// Items: picked up, dragged back to their slot, used up.
 #include "stage/Item.hpp"
 
 #include "core/GM.hpp"

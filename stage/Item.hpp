@@ -1,4 +1,5 @@
 #pragma once
+// Item: a collectable item, what changes when it is picked up and when it is used.
 #include <string>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// The clear and miss message sequences.
 #include "stage/MessageSequence.hpp"
 
 #include <string>

@@ -1,3 +1,4 @@
+// A trap that fails the stage.
 #include "stage/MissGimmick.hpp"
 
 namespace hk {

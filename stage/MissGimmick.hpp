@@ -1,4 +1,5 @@
 #pragma once
+// MissGimmick: a trap, the wrong tap or item fails the stage.
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
 #include "stage/Targets.hpp"

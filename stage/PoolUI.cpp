@@ -1,3 +1,4 @@
+// A pool of interface effects.
 #include "stage/PoolUI.hpp"
 
 namespace hk {

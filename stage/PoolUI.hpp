@@ -1,4 +1,5 @@
 #pragma once
+// PoolUI: a pool of interface effects, reused instead of made per use.
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/base/Math.hpp"
 #include "engine/scene/Ref.hpp"

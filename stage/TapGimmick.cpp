@@ -1,3 +1,4 @@
+// A thing that reacts after a number of taps.
 #include "stage/TapGimmick.hpp"
 
 namespace hk {

@@ -1,4 +1,5 @@
 #pragma once
+// TapGimmick: a thing that reacts after a number of taps.
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
 #include "stage/Targets.hpp"

@@ -1,3 +1,4 @@
+// The tag tables: which kind answers a drop and a tap.
 #include "stage/TargetKinds.hpp"
 
 #include <string_view>

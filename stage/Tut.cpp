@@ -1,3 +1,4 @@
+// The tutorial animation holder.
 #include "stage/Tut.hpp"
 
 namespace hk {

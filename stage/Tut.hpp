@@ -1,4 +1,5 @@
 #pragma once
+// Tut: plays the tutorial animation states on request.
 #include <string>
 
 #include "engine/anim/Animation.hpp"

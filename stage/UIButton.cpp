@@ -1,3 +1,4 @@
+// Item buttons.
 #include "stage/UIButton.hpp"
 
 #include "engine/scene/Scene.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// UIButton: buttons that show after 2 s and grant an item when pressed.
 #include <string>
 #include <vector>
 

@@ -1,3 +1,4 @@
+// Hit boxes, trigger pairs and their notifications, and the pointer pick.
 #include "engine/physics/Physics.hpp"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The pointer as one frame sees it.
 #include "engine/base/Math.hpp"
 
 namespace hk {

@@ -1,3 +1,4 @@
+// Routines: started on a behaviour, resumed at step 6 of the frame.
 #include <algorithm>
 
 #include "engine/scene/RoutineScheduler.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// Where a scene keeps its routines and resumes them each frame.
 #include <memory>
 #include <vector>
 

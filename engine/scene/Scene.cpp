@@ -1,3 +1,4 @@
+// The scene: objects' lifecycle, look-ups and the frame loop.
 #include "engine/scene/Scene.hpp"
 
 #include <algorithm>

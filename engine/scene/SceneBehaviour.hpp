@@ -1,4 +1,5 @@
 #pragma once
+// SceneBehaviour: the base of every component and game class on an object.
 #include <string>
 
 #include "engine/reflect/ClassInfo.hpp"

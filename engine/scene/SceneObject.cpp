@@ -1,3 +1,4 @@
+// Scene objects: placement, hierarchy, active flags, behaviours.
 #include "engine/scene/SceneObject.hpp"
 
 #include <algorithm>

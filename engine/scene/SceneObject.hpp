@@ -1,4 +1,5 @@
 #pragma once
+// SceneObject: a node of the scene with its placement, children and behaviours.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -1,3 +1,4 @@
+// Instantiating templates: fresh objects with their own references.
 #include "engine/scene/Template.hpp"
 
 #include "engine/scene/Scene.hpp"
