@@ -284,14 +284,10 @@ bool HasExtension(const fs::path& file, std::string_view ext) {
 
 }  // namespace
 
-std::shared_ptr<const SoundClip> LoadSoundFile(const fs::path& file, std::string* error,
-                                               SoundData data) {
-  auto fail = [&](const std::string& what) -> std::shared_ptr<const SoundClip> {
-    if (error) *error = file.string() + ": " + what;
-    return nullptr;
-  };
+Result<std::shared_ptr<const SoundClip>> LoadSoundFile(const fs::path& file, SoundData data) {
+  auto fail = [&](std::string what) { return Error{file.string(), std::move(what)}; };
   std::vector<uint8_t> bytes;
-  if (std::string why = ReadWhole(file, bytes); !why.empty()) return fail(why);
+  if (std::string why = ReadWhole(file, bytes); !why.empty()) return fail(std::move(why));
   if (bytes.empty()) return fail("the file is empty");
 
   auto clip = std::make_shared<SoundClip>();
@@ -307,24 +303,22 @@ std::shared_ptr<const SoundClip> LoadSoundFile(const fs::path& file, std::string
     why = ParseOgg(bytes, data, *clip);
   else
     why = ParseWav(bytes, data, *clip);
-  if (!why.empty()) return fail(why);
-  return clip;
+  if (!why.empty()) return fail(std::move(why));
+  return std::shared_ptr<const SoundClip>(std::move(clip));
 }
 
-std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const fs::path& dir,
-                                                              std::vector<std::string>* errors,
-                                                              SoundData data) {
-  auto report = [&](std::string line) {
-    if (errors) errors->push_back(std::move(line));
+SoundFolder LoadSoundFolder(const fs::path& dir, SoundData data) {
+  SoundFolder found;
+  auto report = [&](const fs::path& at, std::string what) {
+    found.problems.push_back({at.string(), std::move(what)});
   };
-  std::vector<std::shared_ptr<const SoundClip>> clips;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
-    report(dir.string() + ": no such folder");
-    return clips;
+    report(dir, "no such folder");
+    return found;
   }
   std::vector<fs::path> files;
-  std::vector<std::string> unreadable;  // symlink loops and the like
+  std::vector<Error> unreadable;  // symlink loops and the like
   for (fs::directory_iterator it(dir, ec), last; !ec && it != last; it.increment(ec)) {
     const fs::path& f = it->path();
     // Hidden files are editor and file-system droppings (._name.wav and the like).
@@ -333,26 +327,50 @@ std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const fs::path& di
     std::error_code typeEc;
     const fs::file_status st = it->status(typeEc);
     if (st.type() == fs::file_type::none) {
-      unreadable.push_back(f.string() + ": cannot read the file: " + typeEc.message());
+      std::string what = "cannot read the file: ";
+      what += typeEc.message();
+      unreadable.push_back({f.string(), std::move(what)});
       continue;
     }
     if (!fs::is_regular_file(st)) continue;
     files.push_back(f);
   }
-  if (ec) report(dir.string() + ": cannot list the folder: " + ec.message());
-  std::sort(unreadable.begin(), unreadable.end());
-  for (auto& line : unreadable) report(std::move(line));
+  if (ec) {
+    std::string what = "cannot list the folder: ";
+    what += ec.message();
+    report(dir, std::move(what));
+  }
+  std::sort(unreadable.begin(), unreadable.end(),
+            [](const Error& a, const Error& b) { return a.Message() < b.Message(); });
+  for (auto& e : unreadable) found.problems.push_back(std::move(e));
   std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
     return a.filename().string() < b.filename().string();
   });
   for (const fs::path& f : files) {
-    std::string error;
-    if (auto clip = LoadSoundFile(f, &error, data))
-      clips.push_back(std::move(clip));
+    auto clip = LoadSoundFile(f, data);
+    if (clip.Ok())
+      found.clips.push_back(std::move(clip).Value());
     else
-      report(std::move(error));
+      found.problems.push_back(clip.Error());
   }
-  return clips;
+  return found;
+}
+
+std::shared_ptr<const SoundClip> LoadSoundFile(const fs::path& file, std::string* error,
+                                               SoundData data) {
+  auto clip = LoadSoundFile(file, data);
+  if (clip.Ok()) return std::move(clip).Value();
+  if (error) *error = clip.Error().Message();
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const fs::path& dir,
+                                                              std::vector<std::string>* errors,
+                                                              SoundData data) {
+  SoundFolder found = LoadSoundFolder(dir, data);
+  if (errors)
+    for (const Error& e : found.problems) errors->push_back(e.Message());
+  return std::move(found.clips);
 }
 
 }  // namespace hk
