@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include "app/Commands.hpp"
@@ -32,13 +33,12 @@ constexpr const char* kRunHelp =
     "  --capture FILE   write a PNG of the last frame (one more frame is run to draw it)\n"
     "  --log FILE       write the event log there instead of standard output\n";
 
-bool ParseScreen(const std::string& s, ScreenSize* out) {
+std::optional<ScreenSize> ParseScreen(const std::string& s) {
   int w = 0, h = 0;
   char x = 0, extra = 0;
-  if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return false;
-  if (w < 16 || h < 16 || w > 8192 || h > 8192) return false;
-  *out = {w, h};
-  return true;
+  if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return {};
+  if (w < 16 || h < 16 || w > 8192 || h > 8192) return {};
+  return ScreenSize{w, h};
 }
 
 // A temporary data folder that goes away with the run.
@@ -66,8 +66,12 @@ int RunCommand(int argc, char** argv, int first) {
     run.lang = *lang;
   }
   run.offline = opts.TakeFlag("--offline");
-  if (auto s = opts.Take("--screen"); s && !ParseScreen(*s, &run.screen))
-    opts.Error("--screen: \"" + *s + "\" is not WxH (16 to 8192 pixels each), e.g. 1080x1920");
+  if (auto s = opts.Take("--screen")) {
+    if (auto screen = ParseScreen(*s))
+      run.screen = *screen;
+    else
+      opts.Error("--screen: \"" + *s + "\" is not WxH (16 to 8192 pixels each), e.g. 1080x1920");
+  }
   run.dt = opts.TakeNumber("--dt", 0.025, 0.001, 1);
   const auto script = opts.Take("--script");
   const bool hasSeconds = [&] {
@@ -87,12 +91,13 @@ int RunCommand(int argc, char** argv, int first) {
   }
 
   if (script) {
-    std::string why;
-    if (!ReadRegularFile(*script, kMaxScriptBytes, &run.script, &why)) {
+    auto text = ReadRegularFile(*script, kMaxScriptBytes);
+    if (!text.Ok()) {
       std::fprintf(stderr, "hitokoma run: %s: cannot read the script: %s\n", script->c_str(),
-                   why.c_str());
+                   text.Error().what.c_str());
       return 1;  // a file that cannot be read, like the content's
     }
+    run.script = std::move(text).Value();
     run.scriptName = *script;
     if (run.script.empty()) run.script.push_back('\n');  // an empty script is still a script
   }

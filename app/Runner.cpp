@@ -35,17 +35,17 @@ namespace {
 
 class ScriptRun {
  public:
-  ScriptRun(Scene& scene, HeadlessPlatform& platform, double dt, std::string scriptName)
-      : scene_(scene), platform_(platform), dt_(dt), scriptName_(std::move(scriptName)) {}
+  ScriptRun(Scene& scene, HeadlessPlatform& platform, double dt)
+      : scene_(scene), platform_(platform), dt_(dt) {}
 
-  // Runs every step; false with error set when a line cannot run.
-  bool Run(const std::vector<ScriptStep>& steps, std::string* error) {
+  // Runs every step; the error is at the line that cannot run.
+  Status Run(const std::vector<ScriptStep>& steps) {
     for (const ScriptStep& s : steps) {
       line_ = s.line;
-      if (!Step(s, error)) return false;
+      if (Status done = Step(s); !done.Ok()) return done;
       if (quit_) break;
     }
-    return true;
+    return {};
   }
   bool Quit() const { return quit_; }
 
@@ -60,96 +60,96 @@ class ScriptRun {
   long long FramesFor(double seconds) const { return std::llround(seconds / dt_); }
 
  private:
-  bool Step(const ScriptStep& s, std::string* error) {
+  Status Step(const ScriptStep& s) {
     using Op = ScriptStep::Op;
     switch (s.op) {
       case Op::Wait:
         Frames(FramesFor(s.seconds));
-        return true;
+        return {};
       case Op::Frames:
         Frames(s.frames);
-        return true;
+        return {};
       case Op::Tap:
         Tap(s.a);
-        return true;
+        return {};
       case Op::Press:
         Press(s.a);
-        return true;
+        return {};
       case Op::Move:
         pointer_.position = s.a;
         Frame();
-        return true;
+        return {};
       case Op::Release:
         Release(s.a);
-        return true;
+        return {};
       case Op::Drag:
         Drag(s.a, s.b, s.seconds);
-        return true;
+        return {};
       case Op::Click: {
-        SceneObject* o = Live(s.name, error);
-        if (!o) return false;
-        auto* button = o->GetBehaviour<ScreenButton>();
-        if (!button) return Fail(error, "object \"" + s.name + "\" has no button");
+        auto o = Live(s.name);
+        if (!o.Ok()) return o.Error();
+        auto* button = o.Value()->GetBehaviour<ScreenButton>();
+        if (!button) return Fail("object \"" + s.name + "\" has no button");
         // A disabled button ignores it, as it would a finger.
         InNextFrame([b = Ref<ScreenButton>(button)] {
           if (ScreenButton* live = b.Get()) live->Click();
         });
-        return true;
+        return {};
       }
       case Op::TapObj: {
-        auto p = PointOf(s.name, error);
-        if (!p) return false;
-        Tap(*p);
-        return true;
+        auto p = PointOf(s.name);
+        if (!p.Ok()) return p.Error();
+        Tap(p.Value());
+        return {};
       }
       case Op::DragObj: {
-        auto from = PointOf(s.name, error);
-        if (!from) return false;
-        auto to = PointOf(s.target, error);
-        if (!to) return false;
-        Drag(*from, *to, s.seconds);
-        return true;
+        auto from = PointOf(s.name);
+        if (!from.Ok()) return from.Error();
+        auto to = PointOf(s.target);
+        if (!to.Ok()) return to.Error();
+        Drag(from.Value(), to.Value(), s.seconds);
+        return {};
       }
       case Op::Hold: {
         bool& flag = s.secondary ? pointer_.secondaryHeld : pointer_.middleHeld;
         flag = true;
         Frames(std::max(1LL, FramesFor(s.seconds)));
         flag = false;
-        return true;
+        return {};
       }
       case Op::HoldObj: {
-        auto p = PointOf(s.name, error);
-        if (!p) return false;
-        Press(*p);
+        auto p = PointOf(s.name);
+        if (!p.Ok()) return p.Error();
+        Press(p.Value());
         Frames(std::max(0LL, FramesFor(s.seconds) - 1));
-        Release(*p);
-        return true;
+        Release(p.Value());
+        return {};
       }
       case Op::Offline:
         platform_.SetReachability(s.on ? Reachability::NotReachable : Reachability::ViaLocalArea);
-        return true;
+        return {};
       case Op::Stage:
-        return Stage(s.number, error);
+        return Stage(s.number);
       case Op::Quit:
         quit_ = true;
-        return true;
+        return {};
     }
-    return true;
+    return {};
   }
 
   // The way a player gets there: the menu's stage select entry (which hides the title, option,
   // clear and miss panels and destroys the live stage), then button n+1 in the next frame.
   // Destruction takes effect at the end of a frame, so only then is the old stage gone, and
   // the new stage's pieces find their own message objects by name.
-  bool Stage(int n, std::string* error) {
+  Status Stage(int n) {
     // The title opens in the on-start steps of the first frame; the stage select comes after.
     if (scene_.FrameCount() == 0) Frame();
     const Ref<GM> gm = GM::Instance();
-    if (!gm) return Fail(error, "no live behaviour starts stages (GM)");
+    if (!gm) return Fail("no live behaviour starts stages (GM)");
     const int count = gm->stageSet ? static_cast<int>(gm->stageSet->stages.size()) : 0;
     if (n >= count)
-      return Fail(error, "no stage " + std::to_string(n) + " in a catalogue of " +
-                             std::to_string(count) + " (the first is 0)");
+      return Fail("no stage " + std::to_string(n) + " in a catalogue of " + std::to_string(count) +
+                  " (the first is 0)");
     InNextFrame([gm] {
       if (gm) gm->StageSelect();
     });
@@ -161,7 +161,7 @@ class ScriptRun {
       else
         gm->StageButtonSelect(n);
     });
-    return true;
+    return {};
   }
 
   // Runs the work inside the next frame, where a finger's click would land, so that what it
@@ -197,31 +197,27 @@ class ScriptRun {
     Release(to);
   }
 
-  bool Fail(std::string* error, std::string message) {
-    *error = scriptName_ + ":" + std::to_string(line_) + ": " + message;
-    return false;
+  Error Fail(std::string message) const {
+    return Error::AtLine(static_cast<std::size_t>(line_), std::move(message));
   }
 
-  SceneObject* Live(const std::string& name, std::string* error) {
-    SceneObject* o = scene_.Find(name);
-    if (!o) Fail(error, "no live object named \"" + name + "\"");
-    return o;
+  Result<SceneObject*> Live(const std::string& name) {
+    if (SceneObject* o = scene_.Find(name)) return o;
+    return Fail("no live object named \"" + name + "\"");
   }
 
   // Where a finger would touch the object: the middle of its rect, or of its hit box, or its
   // position, on screen.
-  std::optional<Vec2> PointOf(const std::string& name, std::string* error) {
-    SceneObject* o = Live(name, error);
-    if (!o) return std::nullopt;
+  Result<Vec2> PointOf(const std::string& name) {
+    auto live = Live(name);
+    if (!live.Ok()) return live.Error();
+    SceneObject* o = live.Value();
     if (auto* rect = o->GetBehaviour<UiRect>(); rect && rect->Canvas()) {
       const auto c = rect->ScreenCorners();
       return Vec2{(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
     }
     Camera* cam = Camera::Main(scene_);
-    if (!cam) {
-      Fail(error, "no camera shows \"" + name + "\"");
-      return std::nullopt;
-    }
+    if (!cam) return Fail("no camera shows \"" + name + "\"");
     Vec2 at{o->Position().x, o->Position().y};
     if (auto* box = o->GetBehaviour<HitBox>()) at = o->LocalToWorld().Apply(box->offset);
     const Vec3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
@@ -231,11 +227,20 @@ class ScriptRun {
   Scene& scene_;
   HeadlessPlatform& platform_;
   double dt_;
-  std::string scriptName_;
   PointerState pointer_;
   int line_ = 0;
   bool quit_ = false;
 };
+
+// "script.txt:12: what is wrong"
+std::string AtScriptLine(const std::string& scriptName, const Error& e) {
+  std::string s = scriptName;
+  s += ':';
+  s += std::to_string(e.at);
+  s += ": ";
+  s += e.what;
+  return s;
+}
 
 }  // namespace
 
@@ -243,15 +248,9 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   RunResult result;
   std::vector<ScriptStep> steps;
   if (!options.script.empty()) {
-    std::string error;
-    if (!ParseScript(options.script, &steps, &error)) {
-      // "line N: ..." becomes "script.txt:N: ..."
-      if (error.rfind("line ", 0) == 0) {
-        const size_t colon = error.find(':');
-        error = options.scriptName + ":" + error.substr(5, colon - 5) + error.substr(colon);
-      }
-      return {2, error};
-    }
+    auto parsed = ParseScript(options.script);
+    if (!parsed.Ok()) return {2, AtScriptLine(options.scriptName, parsed.Error())};
+    steps = std::move(parsed).Value();
   }
 
   RegisterEngineClasses();
@@ -289,9 +288,9 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   } hostReset;
   content.Instantiate(*main, scene);
 
-  ScriptRun run(scene, platform, options.dt, options.scriptName);
-  std::string error;
-  if (!run.Run(steps, &error)) return {2, error};
+  ScriptRun run(scene, platform, options.dt);
+  if (const Status done = run.Run(steps); !done.Ok())
+    return {2, AtScriptLine(options.scriptName, done.Error())};
   double until = options.seconds.value_or(options.script.empty() ? kDefaultSeconds : 0);
   if (!run.Quit())
     while (scene.Time() + options.dt / 2 < until) run.Frame();

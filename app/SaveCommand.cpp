@@ -82,15 +82,15 @@ class Command {
   }
 
  private:
-  int Fail(const std::string& what, const SaveFailure& why) {
-    std::fprintf(stderr, "%s: %s: %s\n", name_.c_str(), what.c_str(), why.Message().c_str());
+  int Fail(const std::string& what, const Error& why) {
+    std::fprintf(stderr, "%s: %s: %s\n", name_.c_str(), what.c_str(), SaveMessage(why).c_str());
     return 1;
   }
 
   // The progress is good; only the sample entries were replaced.
-  void WarnSample(const SaveFailure& why, const char* outcome) {
-    std::fprintf(stderr, "%s: %s: %s; %s\n", name_.c_str(), File().c_str(), why.Message().c_str(),
-                 outcome);
+  void WarnSample(const Error& why, const char* outcome) {
+    std::fprintf(stderr, "%s: %s: %s; %s\n", name_.c_str(), File().c_str(),
+                 SaveMessage(why).c_str(), outcome);
   }
 
   const std::string& File() const { return args_.files.front(); }
@@ -114,7 +114,8 @@ class Command {
                      out.c_str());
         return 1;
       }
-      if (auto failure = SaveFile::WriteAtomically(out, text)) return Fail(*args_.out, *failure);
+      if (const Status written = SaveFile::WriteAtomically(out, text); !written.Ok())
+        return Fail(*args_.out, written.Error());
       return 0;
     }
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -137,11 +138,11 @@ class Command {
   int Encrypt() {
     auto text = ReadInput();
     if (!text) return 1;
-    SaveStatus sample;
-    auto record = SaveData::FromJson(*text, &sample);
-    if (!record.Ok()) return Fail(File(), record.Error());
-    if (sample) WarnSample(*sample, "a new record's sample entries are written");
-    auto saved = StringEncryptor::Encrypt(record.Value().ToJson());
+    auto parsed = SaveData::FromJson(*text);
+    if (!parsed.Ok()) return Fail(File(), parsed.Error());
+    if (const auto& sample = parsed.Value().sampleProblem)
+      WarnSample(*sample, "a new record's sample entries are written");
+    auto saved = StringEncryptor::Encrypt(parsed.Value().record.ToJson());
     if (!saved.Ok()) return Fail(File(), saved.Error());
     return Emit(saved.Value());
   }
@@ -157,11 +158,11 @@ class Command {
     if (!text) return 1;
     auto json = StringEncryptor::Decrypt(*text);
     if (!json.Ok()) return Fail(File(), json.Error());
-    SaveStatus sample;
-    auto record = SaveData::FromJson(json.Value(), &sample);
-    if (!record.Ok()) return Fail(File(), record.Error());
-    if (sample) WarnSample(*sample, "the sample shown is a new record's, as the game would use");
-    const SaveData& r = record.Value();
+    auto parsed = SaveData::FromJson(json.Value());
+    if (!parsed.Ok()) return Fail(File(), parsed.Error());
+    if (const auto& sample = parsed.Value().sampleProblem)
+      WarnSample(*sample, "the sample shown is a new record's, as the game would use");
+    const SaveData& r = parsed.Value().record;
     std::size_t cleared = 0;
     for (bool b : r.stageClear) cleared += b ? 1 : 0;
     std::string out = "file: " + File() + "\n";

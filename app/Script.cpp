@@ -7,8 +7,10 @@ namespace hk {
 
 namespace {
 
-// Whitespace-separated words; "double quotes" keep spaces in a word.
-bool Words(std::string_view line, std::vector<std::string>* out, std::string* error) {
+// Whitespace-separated words; "double quotes" keep spaces in a word. The error is what is
+// wrong with the line.
+Result<std::vector<std::string>> Words(std::string_view line) {
+  std::vector<std::string> out;
   size_t i = 0;
   while (i < line.size()) {
     const char c = line[i];
@@ -20,16 +22,10 @@ bool Words(std::string_view line, std::vector<std::string>* out, std::string* er
     std::string word;
     if (c == '"') {
       const size_t end = line.find('"', i + 1);
-      if (end == std::string_view::npos) {
-        *error = "a quote is not closed";
-        return false;
-      }
+      if (end == std::string_view::npos) return Error{"", "a quote is not closed"};
       word = std::string(line.substr(i + 1, end - i - 1));
       i = end + 1;
-      if (word.empty()) {
-        *error = "an empty name";
-        return false;
-      }
+      if (word.empty()) return Error{"", "an empty name"};
     } else {
       const size_t start = i;
       while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
@@ -37,9 +33,9 @@ bool Words(std::string_view line, std::vector<std::string>* out, std::string* er
         ++i;
       word = std::string(line.substr(start, i - start));
     }
-    out->push_back(std::move(word));
+    out.push_back(std::move(word));
   }
-  return true;
+  return out;
 }
 
 bool Number(const std::string& s, double* out) {
@@ -53,9 +49,8 @@ constexpr double kMaxPixels = 1e6;
 
 }  // namespace
 
-bool ParseScript(std::string_view text, std::vector<ScriptStep>* steps, std::string* error,
-                 int* errorLine) {
-  steps->clear();
+Result<std::vector<ScriptStep>> ParseScript(std::string_view text) {
+  std::vector<ScriptStep> steps;
   int lineNo = 0;
   size_t pos = 0;
   while (pos <= text.size()) {
@@ -64,14 +59,12 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
     const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    std::string why;
     auto fail = [&](std::string message) {
-      *error = "line " + std::to_string(lineNo) + ": " + message;
-      if (errorLine) *errorLine = lineNo;
-      return false;
+      return Error::AtLine(static_cast<std::size_t>(lineNo), std::move(message));
     };
-    std::vector<std::string> w;
-    if (!Words(line, &w, &why)) return fail(why);
+    auto words = Words(line);
+    if (!words.Ok()) return fail(words.Error().what);
+    const std::vector<std::string>& w = words.Value();
     if (w.empty()) {
       if (end == text.size()) break;
       continue;
@@ -152,10 +145,10 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
                   "\" (wait, frames, tap, press, move, release, drag, click, tapobj, dragobj, "
                   "hold, holdobj, offline, stage, quit)");
     }
-    steps->push_back(std::move(step));
+    steps.push_back(std::move(step));
     if (end == text.size()) break;
   }
-  return true;
+  return steps;
 }
 
 }  // namespace hk

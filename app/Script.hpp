@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/Math.hpp"
+#include "engine/base/Result.hpp"
 
 namespace hk {
 
@@ -41,8 +42,8 @@ struct ScriptStep {
 // The default length of a drag when its line gives none.
 constexpr double kDefaultDragSeconds = 0.5;
 
-// Parses a whole script. On a bad line: false, and error says "line N: what is wrong".
-bool ParseScript(std::string_view text, std::vector<ScriptStep>* steps, std::string* error,
-                 int* errorLine = nullptr);
+// Parses a whole script. A bad line gives Error::AtLine: its number in at (from 1), what is
+// wrong in what, so that the runner can say "FILE:LINE: what is wrong".
+Result<std::vector<ScriptStep>> ParseScript(std::string_view text);
 
 }  // namespace hk

@@ -10,7 +10,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto dict = hk::NrbfReader::Read(std::span<const std::uint8_t>(data, size));
   if (!dict.Ok()) {
-    if (dict.Error().detail.empty()) std::abort();
+    if (dict.Error().what.empty()) std::abort();
     return 0;
   }
   hk::GrowableStream again;

@@ -20,12 +20,12 @@ const hk::SaveSecrets& Secrets() {
 void CheckStable(hk::SaveData& record) {
   const std::string json = record.ToJson();
   auto again = hk::SaveData::FromJson(json);
-  if (!again.Ok() || again.Value().ToJson() != json) std::abort();
+  if (!again.Ok() || again.Value().record.ToJson() != json) std::abort();
 }
 
 void Parse(std::string_view json) {
   auto record = hk::SaveData::FromJson(json);
-  if (record.Ok()) CheckStable(record.Value());
+  if (record.Ok()) CheckStable(record.Value().record);
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ bool IsSpace(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
 
-SaveFailure NotBase64(std::string detail) {
-  return {SaveStep::Decode, "not Base64 text: " + std::move(detail)};
+Error NotBase64(std::string detail) {
+  return SaveError(SaveStep::Decode, "not Base64 text: " + std::move(detail));
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-SaveResult<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
+Result<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
   std::string clean;
   clean.reserve(text.size());
   for (char c : text)

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "save/SaveResult.hpp"
+#include "save/SaveError.hpp"
 
 namespace hk {
 
@@ -15,7 +15,7 @@ class Base64 {
   static std::string Encode(std::span<const std::uint8_t> bytes);
   // Whitespace is skipped, as the runtime that wrote older files does; anything else outside
   // the alphabet, a length that is not a multiple of 4 or misplaced padding is refused.
-  static SaveResult<std::vector<std::uint8_t>> Decode(std::string_view text);
+  static Result<std::vector<std::uint8_t>> Decode(std::string_view text);
 };
 
 }  // namespace hk

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "save/GrowableStream.hpp"
-#include "save/SaveResult.hpp"
+#include "save/SaveError.hpp"
 #include "save/StringIntDictionary.hpp"
 
 namespace hk {
@@ -30,7 +30,7 @@ class NrbfReader {
  public:
   // Reads up to the message-end record; bytes behind it are not looked at. Failures are at
   // SaveStep::Parse and name the byte offset.
-  static SaveResult<StringIntDictionary> Read(std::span<const std::uint8_t> bytes);
+  static Result<StringIntDictionary> Read(std::span<const std::uint8_t> bytes);
 };
 
 }  // namespace hk

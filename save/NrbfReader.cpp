@@ -1,3 +1,4 @@
+#include <optional>
 #include <set>
 #include <string_view>
 #include <unordered_set>
@@ -49,11 +50,11 @@ class Reader {
   explicit Reader(std::span<const std::uint8_t> b) : b_(b) {}
 
   bool Failed() const { return error_.has_value(); }
-  const SaveFailure& Error() const { return *error_; }
+  const Error& Failure() const { return *error_; }
   std::size_t Offset() const { return at_; }
 
   void Fail(std::size_t at, const std::string& what) {
-    if (!error_) error_ = SaveFailure{SaveStep::Parse, "byte " + std::to_string(at) + ": " + what};
+    if (!error_) error_ = SaveError(SaveStep::Parse, "byte " + std::to_string(at) + ": " + what);
   }
   void Fail(const std::string& what) { Fail(at_, what); }
 
@@ -141,7 +142,7 @@ class Reader {
  private:
   std::span<const std::uint8_t> b_;
   std::size_t at_ = 0;
-  std::optional<SaveFailure> error_;
+  std::optional<Error> error_;
 };
 
 // The whole stream of one dictionary, read in the order the runtime writes it.
@@ -149,14 +150,14 @@ class DictionaryReader {
  public:
   explicit DictionaryReader(std::span<const std::uint8_t> bytes) : r_(bytes) {}
 
-  SaveResult<StringIntDictionary> Read() {
+  Result<StringIntDictionary> Read() {
     Header();
     Root();
     Rest();
-    if (r_.Failed()) return r_.Error();
+    if (r_.Failed()) return r_.Failure();
     StringIntDictionary dict;
     if (!dict.Restore(version_, hashSize_, std::move(entries_)))
-      return SaveFailure{SaveStep::Parse, "a key appears twice"};
+      return SaveError(SaveStep::Parse, "a key appears twice");
     return dict;
   }
 
@@ -324,7 +325,7 @@ class DictionaryReader {
 
 }  // namespace
 
-SaveResult<StringIntDictionary> NrbfReader::Read(std::span<const std::uint8_t> bytes) {
+Result<StringIntDictionary> NrbfReader::Read(std::span<const std::uint8_t> bytes) {
   return DictionaryReader(bytes).Read();
 }
 

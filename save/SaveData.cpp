@@ -22,8 +22,8 @@ constexpr const char* kAsideSuffix = ".corrupt";
 constexpr const char* kSampleRebuilt =
     "; the sample entries are a new record's, the progress is kept";
 
-SaveFailure ParseFailure(std::string detail) {
-  return {SaveStep::Parse, std::move(detail)};
+Error ParseFailure(std::string detail) {
+  return SaveError(SaveStep::Parse, std::move(detail));
 }
 
 StringIntDictionary NewSampleDict() {
@@ -89,12 +89,12 @@ void SaveData::Load() {
   auto record = FromJson(GetJson());
   if (!record.Ok()) {
     // GetJson hands out only texts that parse; this is a safety net.
-    LogError("SaveData: the remembered text does not parse (" + record.Error().Message() +
+    LogError("SaveData: the remembered text does not parse (" + SaveMessage(record.Error()) +
              "); starting from a new record");
     _instance = std::make_unique<SaveData>();
     return;
   }
-  _instance = std::make_unique<SaveData>(std::move(record.Value()));
+  _instance = std::make_unique<SaveData>(std::move(record.Value().record));
 }
 
 std::string SaveData::GetJson() {
@@ -111,23 +111,21 @@ std::string SaveData::GetJson() {
   if (!text.Ok()) return _jsonText = SetAside(path, text.Error());
   auto json = StringEncryptor::Decrypt(text.Value());
   if (!json.Ok()) return _jsonText = SetAside(path, json.Error());
-  SaveStatus sampleProblem;
-  if (auto parsed = FromJson(json.Value(), &sampleProblem); !parsed.Ok())
-    return _jsonText = SetAside(path, parsed.Error());
-  if (sampleProblem)
-    LogError("SaveData: " + path.string() + ": " + sampleProblem->Message() + kSampleRebuilt);
+  auto parsed = FromJson(json.Value());
+  if (!parsed.Ok()) return _jsonText = SetAside(path, parsed.Error());
+  if (const auto& sample = parsed.Value().sampleProblem)
+    LogError("SaveData: " + path.string() + ": " + SaveMessage(*sample) + kSampleRebuilt);
   _jsonText = std::move(json.Value());
   return _jsonText;
 }
 
-std::string SaveData::SetAside(const std::filesystem::path& path, const SaveFailure& why) {
-  std::string line = "SaveData: cannot use " + path.string() + " (" + why.Message() + "); ";
-  std::string moveProblem;
-  const std::filesystem::path aside = SaveFile::MoveAside(path, kAsideSuffix, &moveProblem);
-  if (!aside.empty()) {
-    line += "kept it as " + aside.string() + "; starting from a new record";
+std::string SaveData::SetAside(const std::filesystem::path& path, const Error& why) {
+  std::string line = "SaveData: cannot use " + path.string() + " (" + SaveMessage(why) + "); ";
+  const auto aside = SaveFile::MoveAside(path, kAsideSuffix);
+  if (aside.Ok()) {
+    line += "kept it as " + aside.Value().string() + "; starting from a new record";
   } else {
-    line += "could not move it aside (" + moveProblem +
+    line += "could not move it aside (" + aside.Error().what +
             "); starting from a new record, the next save replaces it";
   }
   LogError(line);
@@ -143,14 +141,14 @@ bool SaveData::Save() {
   }
   auto text = StringEncryptor::Encrypt(_jsonText);
   if (!text.Ok()) {
-    LogError("SaveData: " + path.string() + ": " + text.Error().Message());
+    LogError("SaveData: " + path.string() + ": " + SaveMessage(text.Error()));
     return false;
   }
   // A fresh install may not have the folder yet; if it cannot be made, the write says why.
   std::error_code ec;
   std::filesystem::create_directories(host_.dataDirectory, ec);
-  if (auto failure = SaveFile::WriteAtomically(path, text.Value())) {
-    LogError("SaveData: " + failure->Message() + "; the previous file is unchanged");
+  if (const Status written = SaveFile::WriteAtomically(path, text.Value()); !written.Ok()) {
+    LogError("SaveData: " + SaveMessage(written.Error()) + "; the previous file is unchanged");
     return false;
   }
   if (host_.saved) host_.saved(path);
@@ -158,11 +156,11 @@ bool SaveData::Save() {
 }
 
 void SaveData::Reload() {
-  SaveStatus sampleProblem;
-  if (auto failure = OverwriteFromJson(GetJson(), &sampleProblem))
-    LogError("SaveData: reload: " + failure->Message() + "; the record is unchanged");
-  else if (sampleProblem)
-    LogError("SaveData: reload: " + sampleProblem->Message() + kSampleRebuilt);
+  const auto read = OverwriteFromJson(GetJson());
+  if (!read.Ok())
+    LogError("SaveData: reload: " + SaveMessage(read.Error()) + "; the record is unchanged");
+  else if (const auto& sample = read.Value())
+    LogError("SaveData: reload: " + SaveMessage(*sample) + kSampleRebuilt);
 }
 
 void SaveData::Delete() {
@@ -174,15 +172,15 @@ void SaveData::OnBeforeSerialize() {
   _sampleDictJson = Serialize(SampleDict);
 }
 
-SaveStatus SaveData::OnAfterDeserialize() {
-  if (_sampleDictJson.empty()) return std::nullopt;
+Status SaveData::OnAfterDeserialize() {
+  if (_sampleDictJson.empty()) return {};
   auto dict = Deserialize(_sampleDictJson);
   if (!dict.Ok()) {
     SampleDict = NewSampleDict();
     return dict.Error();
   }
   SampleDict = std::move(dict.Value());
-  return std::nullopt;
+  return {};
 }
 
 std::string SaveData::ToJson() {
@@ -195,21 +193,26 @@ std::string SaveData::ToJson() {
   return j.dump();
 }
 
-SaveResult<SaveData> SaveData::FromJson(std::string_view json, SaveStatus* sampleProblem) {
-  SaveData record;
-  if (auto failure = record.OverwriteFromJson(json, sampleProblem)) return *failure;
-  return record;
+Result<ParsedSaveData> SaveData::FromJson(std::string_view json) {
+  ParsedSaveData parsed;
+  auto read = parsed.record.OverwriteFromJson(json);
+  if (!read.Ok()) return read.Error();
+  parsed.sampleProblem = std::move(read).Value();
+  return parsed;
 }
 
-SaveStatus SaveData::OverwriteFromJson(std::string_view json, SaveStatus* sampleProblem) {
-  JsonTextError error;
-  std::optional<nlohmann::ordered_json> parsed = ParseJson(json, /*comments=*/false, &error);
-  if (!parsed) {
-    const std::string at = " (at byte " + std::to_string(error.byte) + ")";
-    if (error.kind == JsonTextError::Kind::TooDeep) return ParseFailure(error.message + at);
-    return ParseFailure("not JSON: " + error.message + at);
+Result<std::optional<Error>> SaveData::OverwriteFromJson(std::string_view json) {
+  auto parsed = ParseJson(json, /*comments=*/false);
+  if (!parsed.Ok()) {
+    const Error& e = parsed.Error();
+    std::string detail = e.Code<JsonErrorKind>() == JsonErrorKind::TooDeep ? "" : "not JSON: ";
+    detail += e.what;
+    detail += " (at byte ";
+    detail += std::to_string(e.at);
+    detail += ")";
+    return ParseFailure(std::move(detail));
   }
-  const nlohmann::ordered_json& j = *parsed;
+  const nlohmann::ordered_json& j = parsed.Value();
   if (!j.is_object()) return ParseFailure("the text is not a JSON object");
   // Fill a copy: a text that fails part-way leaves this record as it was.
   SaveData next = *this;
@@ -230,7 +233,7 @@ SaveStatus SaveData::OverwriteFromJson(std::string_view json, SaveStatus* sample
   }
   // The game never reads the sample entries, so they never cost the progress: a sample that
   // cannot be read is a new record's.
-  SaveStatus sample;
+  std::optional<Error> sample;
   if (auto it = j.find("_sampleDictJson"); it != j.end()) {
     if (it->is_string()) {
       next._sampleDictJson = it->get<std::string>();
@@ -241,10 +244,10 @@ SaveStatus SaveData::OverwriteFromJson(std::string_view json, SaveStatus* sample
       next.SampleDict = NewSampleDict();
     }
   }
-  if (!sample) sample = next.OnAfterDeserialize();
-  if (sampleProblem) *sampleProblem = std::move(sample);
+  if (!sample)
+    if (Status restored = next.OnAfterDeserialize(); !restored.Ok()) sample = restored.Error();
   *this = std::move(next);
-  return std::nullopt;
+  return sample;
 }
 
 std::string SaveData::Serialize(const StringIntDictionary& obj) {
@@ -253,11 +256,11 @@ std::string SaveData::Serialize(const StringIntDictionary& obj) {
   return Base64::Encode(stream.Buffer());
 }
 
-SaveResult<StringIntDictionary> SaveData::Deserialize(const std::string& str) {
+Result<StringIntDictionary> SaveData::Deserialize(const std::string& str) {
   auto bytes = Base64::Decode(str);
-  if (!bytes.Ok()) return ParseFailure("_sampleDictJson: " + bytes.Error().detail);
+  if (!bytes.Ok()) return ParseFailure("_sampleDictJson: " + bytes.Error().what);
   auto dict = NrbfReader::Read(bytes.Value());
-  if (!dict.Ok()) return ParseFailure("_sampleDictJson: " + dict.Error().detail);
+  if (!dict.Ok()) return ParseFailure("_sampleDictJson: " + dict.Error().what);
   return dict;
 }
 

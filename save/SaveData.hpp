@@ -6,17 +6,19 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "save/SaveResult.hpp"
+#include "save/SaveError.hpp"
 #include "save/StringIntDictionary.hpp"
 
 namespace hk {
 
 class Platform;
 class EventLog;
+struct ParsedSaveData;
 
 // What the record needs from the device; the start-up code hands it over once.
 struct SaveDataHost {
@@ -56,7 +58,7 @@ class SaveData {
   void OnBeforeSerialize();
   // Fails when _sampleDictJson is not a dictionary's stream; SampleDict is then a new
   // record's. An empty _sampleDictJson leaves SampleDict as it is.
-  SaveStatus OnAfterDeserialize();
+  Status OnAfterDeserialize();
 
   // The compact JSON text of this record (runs OnBeforeSerialize).
   std::string ToJson();
@@ -64,8 +66,8 @@ class SaveData {
   // at SaveStep::Parse on anything but a JSON object, nested no deeper than the JSON reader
   // allows, whose stageClear and clear have their types. The sample member never fails it:
   // null reads as an empty text, and one that cannot be read gives a new record's sample
-  // entries, with why in *sampleProblem.
-  static SaveResult<SaveData> FromJson(std::string_view json, SaveStatus* sampleProblem = nullptr);
+  // entries, and the result says why.
+  static Result<ParsedSaveData> FromJson(std::string_view json);
 
   static void SetHost(SaveDataHost host);
   // Back to the state at process start: no live record, no remembered text. For tests and
@@ -82,21 +84,30 @@ class SaveData {
   StringIntDictionary SampleDict;
 
  private:
-  SaveStatus OverwriteFromJson(std::string_view json, SaveStatus* sampleProblem);
+  // As FromJson, into this record; on success, why the sample entries are a new record's
+  // (none when they are the text's).
+  Result<std::optional<Error>> OverwriteFromJson(std::string_view json);
 
   static void Load();
   static std::string GetJson();
   static std::filesystem::path GetSaveFilePath();
   // The remembered text when the file cannot be used: logged, moved aside, a new record.
-  static std::string SetAside(const std::filesystem::path& path, const SaveFailure& why);
+  static std::string SetAside(const std::filesystem::path& path, const Error& why);
   static void LogError(std::string_view line);
 
   static std::string Serialize(const StringIntDictionary& obj);
-  static SaveResult<StringIntDictionary> Deserialize(const std::string& str);
+  static Result<StringIntDictionary> Deserialize(const std::string& str);
 
   static std::unique_ptr<SaveData> _instance;
   static std::string _jsonText;
   static SaveDataHost host_;
+};
+
+// What SaveData::FromJson reads from a text.
+struct ParsedSaveData {
+  SaveData record;
+  // Why the sample entries are a new record's; none when they are the text's.
+  std::optional<Error> sampleProblem;
 };
 
 }  // namespace hk

@@ -58,20 +58,21 @@ void SyncDirectory(const std::filesystem::path& dir) {
 
 }  // namespace
 
-SaveResult<std::string> SaveFile::Read(const std::filesystem::path& path) {
-  std::string text, why;
-  if (!ReadRegularFile(path, kMaxBytes, &text, &why)) return SaveFailure{SaveStep::Read, why};
+Result<std::string> SaveFile::Read(const std::filesystem::path& path) {
+  auto read = ReadRegularFile(path, kMaxBytes);
+  if (!read.Ok()) return SaveError(SaveStep::Read, read.Error().what);
+  std::string text = std::move(read).Value();
   // The text reader of the runtime that wrote existing files drops a UTF-8 byte-order mark,
   // and an editor may add one to a file saved by hand.
   if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
   return text;
 }
 
-SaveStatus SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_view content) {
+Status SaveFile::WriteAtomically(const std::filesystem::path& path, std::string_view content) {
   std::filesystem::path temp = path;
   temp += ".tmp";
   Fd fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (fd.Get() < 0) return SaveFailure{SaveStep::Write, temp.string() + ": " + Errno()};
+  if (fd.Get() < 0) return SaveError(SaveStep::Write, temp.string() + ": " + Errno());
   std::string problem;
   if (!WriteAll(fd.Get(), content)) {
     problem = Errno();
@@ -84,14 +85,15 @@ SaveStatus SaveFile::WriteAtomically(const std::filesystem::path& path, std::str
   }
   if (!problem.empty()) {
     ::unlink(temp.c_str());
-    return SaveFailure{SaveStep::Write, path.string() + ": " + problem};
+    return SaveError(SaveStep::Write, path.string() + ": " + problem);
   }
   SyncDirectory(path.parent_path());
-  return std::nullopt;
+  return {};
 }
 
-std::filesystem::path SaveFile::MoveAside(const std::filesystem::path& path,
-                                          std::string_view suffix, std::string* why) {
+Result<std::filesystem::path> SaveFile::MoveAside(const std::filesystem::path& path,
+                                                  std::string_view suffix) {
+  auto fail = [&path](std::string why) { return Error{path.string(), std::move(why)}; };
   for (int n = 1; n <= 1000; ++n) {
     std::filesystem::path target = path;
     target += suffix;
@@ -102,22 +104,15 @@ std::filesystem::path SaveFile::MoveAside(const std::filesystem::path& path,
     }
     std::error_code ec;
     const auto type = std::filesystem::symlink_status(target, ec).type();
-    if (type == std::filesystem::file_type::none) {
-      if (why) *why = ec.message();
-      return {};
-    }
+    if (type == std::filesystem::file_type::none) return fail(ec.message());
     if (type != std::filesystem::file_type::not_found) continue;
     // link() would refuse to replace a name taken meanwhile, but not every file system has
     // it; one process owns the folder, so checking first is enough.
-    if (::rename(path.c_str(), target.c_str()) != 0) {
-      if (why) *why = Errno();
-      return {};
-    }
+    if (::rename(path.c_str(), target.c_str()) != 0) return fail(Errno());
     SyncDirectory(path.parent_path());
     return target;
   }
-  if (why) *why = "every name for it is taken";
-  return {};
+  return fail("every name for it is taken");
 }
 
 }  // namespace hk

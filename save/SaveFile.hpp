@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "save/SaveResult.hpp"
+#include "save/SaveError.hpp"
 
 namespace hk {
 
@@ -15,17 +15,17 @@ class SaveFile {
 
   // The text of a regular file of at most kMaxBytes, without a leading UTF-8 byte-order mark.
   // Anything else (a FIFO, a device, a folder) is refused without waiting on it.
-  static SaveResult<std::string> Read(const std::filesystem::path& path);
+  static Result<std::string> Read(const std::filesystem::path& path);
 
   // Writes a temporary file beside path, flushes it to the device, then renames it over path:
   // a crash leaves the old file or the new one, never a torn one.
-  static SaveStatus WriteAtomically(const std::filesystem::path& path, std::string_view content);
+  static Status WriteAtomically(const std::filesystem::path& path, std::string_view content);
 
   // Renames path to path + suffix, or + suffix + ".2", ".3", ... when that name is taken, so
-  // an earlier moved-aside file is never replaced. Returns the new path, or an empty one
-  // (and why in *why) when nothing could be moved.
-  static std::filesystem::path MoveAside(const std::filesystem::path& path, std::string_view suffix,
-                                         std::string* why);
+  // an earlier moved-aside file is never replaced. Returns the new path, or an Error at path
+  // saying why nothing could be moved.
+  static Result<std::filesystem::path> MoveAside(const std::filesystem::path& path,
+                                                 std::string_view suffix);
 };
 
 }  // namespace hk

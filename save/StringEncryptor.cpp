@@ -33,25 +33,25 @@ struct KeyMaterial {
 };
 
 // One pass of AES-256-CBC with PKCS#7 over all of input.
-SaveResult<std::vector<std::uint8_t>> RunCipher(bool encrypt, const KeyMaterial& km,
-                                                std::span<const std::uint8_t> input) {
+Result<std::vector<std::uint8_t>> RunCipher(bool encrypt, const KeyMaterial& km,
+                                            std::span<const std::uint8_t> input) {
   const SaveStep step = encrypt ? SaveStep::Encrypt : SaveStep::Decrypt;
   if (input.size() > static_cast<std::size_t>(INT_MAX) - 32)
-    return SaveFailure{step, "text is too long"};
+    return SaveError(step, "text is too long");
   CipherContext ctx(EVP_CIPHER_CTX_new());
-  if (!ctx) return SaveFailure{step, "cannot create a cipher context"};
+  if (!ctx) return SaveError(step, "cannot create a cipher context");
   if (EVP_CipherInit_ex(ctx.get(), EVP_aes_256_cbc(), nullptr, km.key.data(), km.iv.data(),
                         encrypt ? 1 : 0) != 1)
-    return SaveFailure{step, "cannot set up AES-256-CBC"};
+    return SaveError(step, "cannot set up AES-256-CBC");
   std::vector<std::uint8_t> out(input.size() + 16);
   int n = 0, tail = 0;
   if (EVP_CipherUpdate(ctx.get(), out.data(), &n, input.data(), static_cast<int>(input.size())) !=
       1)
-    return SaveFailure{step, "cipher failed"};
+    return SaveError(step, "cipher failed");
   if (EVP_CipherFinal_ex(ctx.get(), out.data() + n, &tail) != 1) {
-    return SaveFailure{step, encrypt ? "cipher failed"
-                                     : "padding is wrong (another password or salt, or a "
-                                       "damaged file)"};
+    return SaveError(step, encrypt ? "cipher failed"
+                                   : "padding is wrong (another password or salt, or a "
+                                     "damaged file)");
   }
   out.resize(static_cast<std::size_t>(n + tail));
   return out;
@@ -63,50 +63,51 @@ std::span<const std::uint8_t> Bytes(std::string_view s) {
 
 }  // namespace
 
-SaveResult<std::string> StringEncryptor::Encrypt(std::string_view sourceString) {
+Result<std::string> StringEncryptor::Encrypt(std::string_view sourceString) {
   return Encrypt(sourceString, SaveSecrets::Current());
 }
 
-SaveResult<std::string> StringEncryptor::Decrypt(std::string_view sourceString) {
+Result<std::string> StringEncryptor::Decrypt(std::string_view sourceString) {
   return Decrypt(sourceString, SaveSecrets::Current());
 }
 
-SaveResult<std::string> StringEncryptor::Encrypt(std::string_view sourceString,
-                                                 const SaveSecrets& secrets) {
+Result<std::string> StringEncryptor::Encrypt(std::string_view sourceString,
+                                             const SaveSecrets& secrets) {
   KeyMaterial km;
-  if (auto f = GenerateKeyFromPassword(kKeyBits, km.key, kBlockBits, km.iv, secrets)) {
-    f->step = SaveStep::Encrypt;
-    return *f;
-  }
+  if (Status keys = GenerateKeyFromPassword(kKeyBits, km.key, kBlockBits, km.iv, secrets);
+      !keys.Ok())
+    return SaveError(SaveStep::Encrypt, keys.Error().what);
   auto cipher = RunCipher(true, km, Bytes(sourceString));
   if (!cipher.Ok()) return cipher.Error();
   return Base64::Encode(cipher.Value());
 }
 
-SaveResult<std::string> StringEncryptor::Decrypt(std::string_view sourceString,
-                                                 const SaveSecrets& secrets) {
+Result<std::string> StringEncryptor::Decrypt(std::string_view sourceString,
+                                             const SaveSecrets& secrets) {
   // The text is checked before the costly derivation; the outcome is the same.
   auto bytes = Base64::Decode(sourceString);
   if (!bytes.Ok()) return bytes.Error();
   const std::size_t n = bytes.Value().size();
   if (n == 0 || n % 16 != 0) {
-    return SaveFailure{SaveStep::Decrypt, "cipher text is " + std::to_string(n) +
-                                              " bytes, not a whole number of 16-byte blocks"};
+    return SaveError(SaveStep::Decrypt, "cipher text is " + std::to_string(n) +
+                                            " bytes, not a whole number of 16-byte blocks");
   }
   KeyMaterial km;
-  if (auto f = GenerateKeyFromPassword(kKeyBits, km.key, kBlockBits, km.iv, secrets)) return *f;
+  if (Status keys = GenerateKeyFromPassword(kKeyBits, km.key, kBlockBits, km.iv, secrets);
+      !keys.Ok())
+    return keys.Error();
   auto plain = RunCipher(false, km, bytes.Value());
   if (!plain.Ok()) return plain.Error();
   std::string text(plain.Value().begin(), plain.Value().end());
-  if (!IsValidUtf8(text)) return SaveFailure{SaveStep::Decrypt, "plain text is not UTF-8"};
+  if (!IsValidUtf8(text)) return SaveError(SaveStep::Decrypt, "plain text is not UTF-8");
   return text;
 }
 
-SaveStatus StringEncryptor::GenerateKeyFromPassword(int keySize, std::vector<std::uint8_t>& key,
-                                                    int blockSize, std::vector<std::uint8_t>& iv,
-                                                    const SaveSecrets& secrets) {
+Status StringEncryptor::GenerateKeyFromPassword(int keySize, std::vector<std::uint8_t>& key,
+                                                int blockSize, std::vector<std::uint8_t>& iv,
+                                                const SaveSecrets& secrets) {
   if (secrets.salt.size() < kMinSaltBytes)
-    return SaveFailure{SaveStep::Decrypt, "the salt text is shorter than 8 bytes"};
+    return SaveError(SaveStep::Decrypt, "the salt text is shorter than 8 bytes");
   const std::size_t keyBytes = static_cast<std::size_t>(keySize / 8);
   const std::size_t ivBytes = static_cast<std::size_t>(blockSize / 8);
   // One stream of derived bytes: the iv continues where the key ends.
@@ -118,12 +119,12 @@ SaveStatus StringEncryptor::GenerateKeyFromPassword(int keySize, std::vector<std
                         static_cast<int>(derived.size()), derived.data());
   if (ok != 1) {
     OPENSSL_cleanse(derived.data(), derived.size());
-    return SaveFailure{SaveStep::Decrypt, "key derivation failed"};
+    return SaveError(SaveStep::Decrypt, "key derivation failed");
   }
   key.assign(derived.begin(), derived.begin() + static_cast<std::ptrdiff_t>(keyBytes));
   iv.assign(derived.begin() + static_cast<std::ptrdiff_t>(keyBytes), derived.end());
   OPENSSL_cleanse(derived.data(), derived.size());
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace hk

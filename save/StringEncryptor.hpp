@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "save/SaveResult.hpp"
+#include "save/SaveError.hpp"
 #include "save/SaveSecrets.hpp"
 
 namespace hk {
@@ -15,19 +15,18 @@ namespace hk {
 class StringEncryptor {
  public:
   // With SaveSecrets::Current().
-  static SaveResult<std::string> Encrypt(std::string_view sourceString);
-  static SaveResult<std::string> Decrypt(std::string_view sourceString);
+  static Result<std::string> Encrypt(std::string_view sourceString);
+  static Result<std::string> Decrypt(std::string_view sourceString);
 
-  static SaveResult<std::string> Encrypt(std::string_view sourceString, const SaveSecrets& secrets);
+  static Result<std::string> Encrypt(std::string_view sourceString, const SaveSecrets& secrets);
   // Fails at Decode (not Base64) or at Decrypt (not whole blocks, wrong padding, which is what
   // another password or salt gives, or a plain text that is not UTF-8).
-  static SaveResult<std::string> Decrypt(std::string_view sourceString, const SaveSecrets& secrets);
+  static Result<std::string> Decrypt(std::string_view sourceString, const SaveSecrets& secrets);
 
  private:
   // Sizes in bits. key is bytes 0 to 31 of one 48-byte derivation, iv bytes 32 to 47.
-  static SaveStatus GenerateKeyFromPassword(int keySize, std::vector<std::uint8_t>& key,
-                                            int blockSize, std::vector<std::uint8_t>& iv,
-                                            const SaveSecrets& secrets);
+  static Status GenerateKeyFromPassword(int keySize, std::vector<std::uint8_t>& key, int blockSize,
+                                        std::vector<std::uint8_t>& iv, const SaveSecrets& secrets);
 };
 
 }  // namespace hk

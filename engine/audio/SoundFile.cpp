@@ -51,21 +51,27 @@ std::string Lower(std::string s) {
   return s;
 }
 
+// A reason without a place: LoadSoundFile puts the file in front.
+Error Fault(std::string what) {
+  return {"", std::move(what)};
+}
+
 // The whole file, or the reason it cannot be had.
-std::string ReadWhole(const fs::path& file, std::vector<uint8_t>& out) {
+Result<std::vector<uint8_t>> ReadWhole(const fs::path& file) {
   std::error_code ec;
   const fs::file_status st = fs::status(file, ec);
-  if (ec || !fs::exists(st)) return "no such file";
-  if (!fs::is_regular_file(st)) return "not a regular file";
+  if (ec || !fs::exists(st)) return Fault("no such file");
+  if (!fs::is_regular_file(st)) return Fault("not a regular file");
   const std::uintmax_t size = fs::file_size(file, ec);
-  if (ec) return "cannot read the file size: " + ec.message();
-  if (size > kMaxFileBytes) return "file is too large (" + Num(size) + " bytes)";
+  if (ec) return Fault("cannot read the file size: " + ec.message());
+  if (size > kMaxFileBytes) return Fault("file is too large (" + Num(size) + " bytes)");
   std::ifstream in(file, std::ios::binary);
-  if (!in) return "cannot open the file";
-  out.resize(static_cast<size_t>(size));
+  if (!in) return Fault("cannot open the file");
+  std::vector<uint8_t> out(static_cast<size_t>(size));
   in.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(out.size()));
-  if (static_cast<std::uintmax_t>(in.gcount()) != size) return "could not read the whole file";
-  return {};
+  if (static_cast<std::uintmax_t>(in.gcount()) != size)
+    return Fault("could not read the whole file");
+  return out;
 }
 
 // ----- WAV
@@ -78,8 +84,9 @@ struct WavFormat {
   unsigned bits = 0;
 };
 
-std::string ParseFmt(const uint8_t* f, uint32_t size, WavFormat& out) {
-  if (size < 16) return "fmt chunk is " + Num(size) + " bytes, too short";
+Result<WavFormat> ParseFmt(const uint8_t* f, uint32_t size) {
+  WavFormat out;
+  if (size < 16) return Fault("fmt chunk is " + Num(size) + " bytes, too short");
   out.tag = U16(f);
   out.channels = U16(f + 2);
   out.rate = U32(f + 4);
@@ -90,25 +97,27 @@ std::string ParseFmt(const uint8_t* f, uint32_t size, WavFormat& out) {
     // remaining bytes are fixed.
     static constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
                                               0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-    if (size < 40 || U16(f + 16) < 22) return "extensible fmt chunk is too short";
+    if (size < 40 || U16(f + 16) < 22) return Fault("extensible fmt chunk is too short");
     if (std::memcmp(f + 26, kGuidTail, sizeof kGuidTail) != 0)
-      return "extensible fmt chunk has an unknown sub-format";
+      return Fault("extensible fmt chunk has an unknown sub-format");
     out.tag = U16(f + 24);
   }
   if (out.tag == 1) {
     if (out.bits != 8 && out.bits != 16 && out.bits != 24 && out.bits != 32)
-      return "PCM with " + Num(out.bits) + "-bit samples is not supported";
+      return Fault("PCM with " + Num(out.bits) + "-bit samples is not supported");
   } else if (out.tag == 3) {
-    if (out.bits != 32) return "float samples of " + Num(out.bits) + " bits are not supported";
+    if (out.bits != 32)
+      return Fault("float samples of " + Num(out.bits) + " bits are not supported");
   } else {
-    return "encoding " + Num(out.tag) + " is not supported (only PCM and 32-bit float)";
+    return Fault("encoding " + Num(out.tag) + " is not supported (only PCM and 32-bit float)");
   }
-  if (out.channels == 0) return "fmt chunk gives no channels";
-  if (out.rate == 0 || out.rate > INT_MAX) return "sample rate " + Num(out.rate) + " is invalid";
+  if (out.channels == 0) return Fault("fmt chunk gives no channels");
+  if (out.rate == 0 || out.rate > INT_MAX)
+    return Fault("sample rate " + Num(out.rate) + " is invalid");
   if (out.blockAlign != out.channels * (out.bits / 8))
-    return "block align " + Num(out.blockAlign) + " does not fit " + Num(out.channels) +
-           " channels of " + Num(out.bits) + " bits";
-  return {};
+    return Fault("block align " + Num(out.blockAlign) + " does not fit " + Num(out.channels) +
+                 " channels of " + Num(out.bits) + " bits");
+  return out;
 }
 
 int16_t FloatToPcm(float f) {
@@ -136,12 +145,12 @@ int16_t WavSample(const uint8_t* q, const WavFormat& fmt) {
   }
 }
 
-std::string ParseWav(Bytes b, SoundData data, SoundClip& clip) {
+Status ParseWav(Bytes b, SoundData data, SoundClip& clip) {
   const uint8_t* p = b.data();
   const size_t n = b.size();
-  if (n >= 4 && std::memcmp(p, "RF64", 4) == 0) return "RF64 (64-bit WAV) is not supported";
+  if (n >= 4 && std::memcmp(p, "RF64", 4) == 0) return Fault("RF64 (64-bit WAV) is not supported");
   if (n < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0)
-    return "not a WAV file (no RIFF/WAVE header)";
+    return Fault("not a WAV file (no RIFF/WAVE header)");
   // Writers that stream leave the RIFF size 0 or too big; the file's own end is the bound.
   const uint64_t riffEnd = 8 + uint64_t{U32(p + 4)};
   const size_t end = (riffEnd < 12 || riffEnd > n) ? n : static_cast<size_t>(riffEnd);
@@ -156,26 +165,29 @@ std::string ParseWav(Bytes b, SoundData data, SoundClip& clip) {
     const size_t body = pos + 8;
     if (size > n - body) {
       if (std::memcmp(h, "data", 4) == 0)
-        return "data chunk is cut short: " + Num(size) + " bytes declared, " + Num(n - body) +
-               " in the file";
-      return FourCC(h) + " chunk at byte " + Num(pos) + " claims " + Num(size) +
-             " bytes, past the end of the file (" + Num(n - body) + " left)";
+        return Fault("data chunk is cut short: " + Num(size) + " bytes declared, " + Num(n - body) +
+                     " in the file");
+      return Fault(FourCC(h) + " chunk at byte " + Num(pos) + " claims " + Num(size) +
+                   " bytes, past the end of the file (" + Num(n - body) + " left)");
     }
     if (std::memcmp(h, "fmt ", 4) == 0 && !haveFmt) {
-      if (std::string why = ParseFmt(p + body, size, fmt); !why.empty()) return why;
+      auto parsed = ParseFmt(p + body, size);
+      if (!parsed.Ok()) return parsed.Error();
+      fmt = parsed.Value();
       haveFmt = true;
     } else if (std::memcmp(h, "data", 4) == 0) {
-      if (!haveFmt) return "data chunk comes before the fmt chunk";
+      if (!haveFmt) return Fault("data chunk comes before the fmt chunk");
       dataAt = body;
       dataSize = size;
       haveData = true;
     }
     pos = body + size + (size & 1);  // chunks are padded to an even length
   }
-  if (!haveFmt) return "no fmt chunk";
+  if (!haveFmt) return Fault("no fmt chunk");
   if (!haveData) {
-    if (riffEnd > n) return "file is cut short (" + Num(n) + " of " + Num(riffEnd) + " bytes)";
-    return "no data chunk";
+    if (riffEnd > n)
+      return Fault("file is cut short (" + Num(n) + " of " + Num(riffEnd) + " bytes)");
+    return Fault("no data chunk");
   }
 
   // A trailing partial frame is dropped, as players do.
@@ -216,12 +228,12 @@ uint32_t OggPageCrc(const uint8_t* page, size_t length) {
 }
 
 // Defined at the end of the file, after the decoder, whose macros must not reach this code.
-std::string DecodeVorbis(Bytes b, uint64_t frames, SoundClip& clip);
+Status DecodeVorbis(Bytes b, uint64_t frames, SoundClip& clip);
 
-std::string ParseOgg(Bytes b, SoundData data, SoundClip& clip) {
+Status ParseOgg(Bytes b, SoundData data, SoundClip& clip) {
   const uint8_t* p = b.data();
   const size_t n = b.size();
-  if (n < 4 || std::memcmp(p, "OggS", 4) != 0) return "not an Ogg file";
+  if (n < 4 || std::memcmp(p, "OggS", 4) != 0) return Fault("not an Ogg file");
 
   uint32_t serial = 0;
   uint32_t rate = 0;
@@ -232,46 +244,47 @@ std::string ParseOgg(Bytes b, SoundData data, SoundClip& clip) {
     const std::string at = "Ogg page at byte " + Num(pos);
     const size_t left = n - pos;
     const uint8_t* h = p + pos;
-    if (left < 27) return at + " is cut short";
-    if (std::memcmp(h, "OggS", 4) != 0) return "no Ogg page at byte " + Num(pos);
-    if (h[4] != 0) return at + " has unknown version " + Num(h[4]);
+    if (left < 27) return Fault(at + " is cut short");
+    if (std::memcmp(h, "OggS", 4) != 0) return Fault("no Ogg page at byte " + Num(pos));
+    if (h[4] != 0) return Fault(at + " has unknown version " + Num(h[4]));
     const uint8_t type = h[5];
     const uint64_t granule = U64(h + 6);
     const uint32_t pageSerial = U32(h + 14);
     const size_t segments = h[26];
-    if (left - 27 < segments) return at + " is cut short";
+    if (left - 27 < segments) return Fault(at + " is cut short");
     size_t bodyLen = 0;
     for (size_t i = 0; i < segments; ++i) bodyLen += h[27 + i];
     const size_t headerLen = 27 + segments;
-    if (left - headerLen < bodyLen) return at + " runs past the end of the file";
-    if (OggPageCrc(h, headerLen + bodyLen) != U32(h + 22)) return at + " fails its checksum";
+    if (left - headerLen < bodyLen) return Fault(at + " runs past the end of the file");
+    if (OggPageCrc(h, headerLen + bodyLen) != U32(h + 22)) return Fault(at + " fails its checksum");
     const uint8_t* body = h + headerLen;
 
     if (pos == 0) {
-      if (!(type & 0x02)) return "first Ogg page does not begin a stream";
+      if (!(type & 0x02)) return Fault("first Ogg page does not begin a stream");
       if (bodyLen >= 8 && std::memcmp(body, "OpusHead", 8) == 0)
-        return "Ogg Opus is not supported (only Vorbis)";
+        return Fault("Ogg Opus is not supported (only Vorbis)");
       if (bodyLen < 30 || body[0] != 1 || std::memcmp(body + 1, "vorbis", 6) != 0)
-        return "not Ogg Vorbis (no Vorbis identification header)";
-      if (U32(body + 7) != 0) return "unknown Vorbis version " + Num(U32(body + 7));
+        return Fault("not Ogg Vorbis (no Vorbis identification header)");
+      if (U32(body + 7) != 0) return Fault("unknown Vorbis version " + Num(U32(body + 7)));
       rate = U32(body + 12);
-      if (body[11] == 0) return "Vorbis header gives no channels";
-      if (rate == 0 || rate > INT_MAX) return "Vorbis sample rate " + Num(rate) + " is invalid";
-      if (!(body[29] & 1)) return "Vorbis identification header is damaged";
+      if (body[11] == 0) return Fault("Vorbis header gives no channels");
+      if (rate == 0 || rate > INT_MAX)
+        return Fault("Vorbis sample rate " + Num(rate) + " is invalid");
+      if (!(body[29] & 1)) return Fault("Vorbis identification header is damaged");
       serial = pageSerial;
     }
     if (pageSerial == serial && !ended) {
       // The last page's granule position is the stream's length in frames; -1 marks a page
       // on which no packet ends.
       if (granule != ~uint64_t{0}) {
-        if (granule > uint64_t{INT64_MAX}) return at + " has an invalid granule position";
+        if (granule > uint64_t{INT64_MAX}) return Fault(at + " has an invalid granule position");
         lastGranule = granule;
       }
       if (type & 0x04) ended = true;
     }
     pos += headerLen + bodyLen;
   }
-  if (!ended) return "Vorbis stream has no last page (the file is cut short)";
+  if (!ended) return Fault("Vorbis stream has no last page (the file is cut short)");
 
   clip.duration = static_cast<double>(lastGranule) / rate;
   if (data == SoundData::Decode) return DecodeVorbis(b, lastGranule, clip);
@@ -284,14 +297,11 @@ bool HasExtension(const fs::path& file, std::string_view ext) {
 
 }  // namespace
 
-std::shared_ptr<const SoundClip> LoadSoundFile(const fs::path& file, std::string* error,
-                                               SoundData data) {
-  auto fail = [&](const std::string& what) -> std::shared_ptr<const SoundClip> {
-    if (error) *error = file.string() + ": " + what;
-    return nullptr;
-  };
-  std::vector<uint8_t> bytes;
-  if (std::string why = ReadWhole(file, bytes); !why.empty()) return fail(why);
+Result<std::shared_ptr<const SoundClip>> LoadSoundFile(const fs::path& file, SoundData data) {
+  auto fail = [&](std::string what) { return Error{file.string(), std::move(what)}; };
+  auto read = ReadWhole(file);
+  if (!read.Ok()) return fail(read.Error().what);
+  const std::vector<uint8_t>& bytes = read.Value();
   if (bytes.empty()) return fail("the file is empty");
 
   auto clip = std::make_shared<SoundClip>();
@@ -302,29 +312,24 @@ std::shared_ptr<const SoundClip> LoadSoundFile(const fs::path& file, std::string
   const bool wav =
       !ogg && bytes.size() >= 4 &&
       (std::memcmp(bytes.data(), "RIFF", 4) == 0 || std::memcmp(bytes.data(), "RF64", 4) == 0);
-  std::string why;
-  if (ogg || (!wav && HasExtension(file, ".ogg")))
-    why = ParseOgg(bytes, data, *clip);
-  else
-    why = ParseWav(bytes, data, *clip);
-  if (!why.empty()) return fail(why);
-  return clip;
+  const Status parsed = ogg || (!wav && HasExtension(file, ".ogg")) ? ParseOgg(bytes, data, *clip)
+                                                                    : ParseWav(bytes, data, *clip);
+  if (!parsed.Ok()) return fail(parsed.Error().what);
+  return std::shared_ptr<const SoundClip>(std::move(clip));
 }
 
-std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const fs::path& dir,
-                                                              std::vector<std::string>* errors,
-                                                              SoundData data) {
-  auto report = [&](std::string line) {
-    if (errors) errors->push_back(std::move(line));
+SoundFolder LoadSoundFolder(const fs::path& dir, SoundData data) {
+  SoundFolder found;
+  auto report = [&](const fs::path& at, std::string what) {
+    found.problems.push_back({at.string(), std::move(what)});
   };
-  std::vector<std::shared_ptr<const SoundClip>> clips;
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
-    report(dir.string() + ": no such folder");
-    return clips;
+    report(dir, "no such folder");
+    return found;
   }
   std::vector<fs::path> files;
-  std::vector<std::string> unreadable;  // symlink loops and the like
+  std::vector<Error> unreadable;  // symlink loops and the like
   for (fs::directory_iterator it(dir, ec), last; !ec && it != last; it.increment(ec)) {
     const fs::path& f = it->path();
     // Hidden files are editor and file-system droppings (._name.wav and the like).
@@ -333,26 +338,50 @@ std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const fs::path& di
     std::error_code typeEc;
     const fs::file_status st = it->status(typeEc);
     if (st.type() == fs::file_type::none) {
-      unreadable.push_back(f.string() + ": cannot read the file: " + typeEc.message());
+      std::string what = "cannot read the file: ";
+      what += typeEc.message();
+      unreadable.push_back({f.string(), std::move(what)});
       continue;
     }
     if (!fs::is_regular_file(st)) continue;
     files.push_back(f);
   }
-  if (ec) report(dir.string() + ": cannot list the folder: " + ec.message());
-  std::sort(unreadable.begin(), unreadable.end());
-  for (auto& line : unreadable) report(std::move(line));
+  if (ec) {
+    std::string what = "cannot list the folder: ";
+    what += ec.message();
+    report(dir, std::move(what));
+  }
+  std::sort(unreadable.begin(), unreadable.end(),
+            [](const Error& a, const Error& b) { return a.Message() < b.Message(); });
+  for (auto& e : unreadable) found.problems.push_back(std::move(e));
   std::sort(files.begin(), files.end(), [](const fs::path& a, const fs::path& b) {
     return a.filename().string() < b.filename().string();
   });
   for (const fs::path& f : files) {
-    std::string error;
-    if (auto clip = LoadSoundFile(f, &error, data))
-      clips.push_back(std::move(clip));
+    auto clip = LoadSoundFile(f, data);
+    if (clip.Ok())
+      found.clips.push_back(std::move(clip).Value());
     else
-      report(std::move(error));
+      found.problems.push_back(clip.Error());
   }
-  return clips;
+  return found;
+}
+
+std::shared_ptr<const SoundClip> LoadSoundFile(const fs::path& file, std::string* error,
+                                               SoundData data) {
+  auto clip = LoadSoundFile(file, data);
+  if (clip.Ok()) return std::move(clip).Value();
+  if (error) *error = clip.Error().Message();
+  return nullptr;
+}
+
+std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const fs::path& dir,
+                                                              std::vector<std::string>* errors,
+                                                              SoundData data) {
+  SoundFolder found = LoadSoundFolder(dir, data);
+  if (errors)
+    for (const Error& e : found.problems) errors->push_back(e.Message());
+  return std::move(found.clips);
 }
 
 }  // namespace hk
@@ -365,7 +394,7 @@ std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const fs::path& di
 namespace hk {
 namespace {
 
-std::string DecodeVorbis(Bytes b, uint64_t frames, SoundClip& clip) {
+Status DecodeVorbis(Bytes b, uint64_t frames, SoundClip& clip) {
   // The decoder works in memory we hand it: its own allocations leak when a damaged header
   // makes it give up half way.
   std::vector<char> arena(512 << 10);
@@ -376,7 +405,7 @@ std::string DecodeVorbis(Bytes b, uint64_t frames, SoundClip& clip) {
     v = stb_vorbis_open_memory(b.data(), static_cast<int>(b.size()), &error, &alloc);
     if (v) break;
     if (error != VORBIS_outofmem || arena.size() >= (64u << 20))
-      return "Vorbis headers could not be decoded (decoder error " + Num(error) + ")";
+      return Fault("Vorbis headers could not be decoded (decoder error " + Num(error) + ")");
     arena.resize(arena.size() * 4);
   }
   const stb_vorbis_info info = stb_vorbis_get_info(v);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/audio/Audio.hpp"
+#include "engine/base/Result.hpp"
 
 namespace hk {
 
@@ -15,13 +16,25 @@ enum class SoundData {
   DurationOnly,  // the file is checked and timed but not decoded (headless runs)
 };
 
-// The clip in file, or nullptr with *error set to one line naming the file and the fault.
+// The clip in file, or an Error at the file naming the fault.
+Result<std::shared_ptr<const SoundClip>> LoadSoundFile(const std::filesystem::path& file,
+                                                       SoundData data = SoundData::Decode);
+
+struct SoundFolder {
+  std::vector<std::shared_ptr<const SoundClip>> clips;  // sorted by file name
+  std::vector<Error> problems;                          // every file left out, and why
+};
+
+// Every .wav and .ogg file in dir (not its subfolders). A file that cannot be read is left
+// out and adds a problem at its path; so does a missing folder, at the folder's.
+SoundFolder LoadSoundFolder(const std::filesystem::path& dir, SoundData data = SoundData::Decode);
+
+// Old form, for callers not yet moved: nullptr with *error set to "FILE: what is wrong".
 std::shared_ptr<const SoundClip> LoadSoundFile(const std::filesystem::path& file,
                                                std::string* error,
                                                SoundData data = SoundData::Decode);
 
-// Every .wav and .ogg file in dir (not its subfolders), sorted by file name. A file that
-// cannot be read is left out and adds one line to *errors; so does a missing folder.
+// Old form, for callers not yet moved: one line per problem added to *errors.
 std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const std::filesystem::path& dir,
                                                               std::vector<std::string>* errors,
                                                               SoundData data = SoundData::Decode);

@@ -26,14 +26,19 @@ std::optional<std::size_t> FindTooDeep(std::string_view text, bool comments, int
   return std::nullopt;
 }
 
-std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, bool comments,
-                                                JsonTextError* error) {
-  JsonTextError local;
-  JsonTextError& e = error ? *error : local;
+Result<nlohmann::ordered_json> ParseJson(std::string_view text, bool comments) {
+  auto fail = [](JsonErrorKind kind, std::size_t byte, std::string what) {
+    std::string where = "byte ";
+    where += std::to_string(byte);
+    Error e = Error::Of(kind, std::move(where), std::move(what));
+    e.at = byte;
+    return e;
+  };
   if (auto at = FindTooDeep(text, comments, kMaxJsonDepth)) {
-    e = {JsonTextError::Kind::TooDeep, *at,
-         "arrays and objects are nested deeper than " + std::to_string(kMaxJsonDepth) + " levels"};
-    return std::nullopt;
+    std::string what = "arrays and objects are nested deeper than ";
+    what += std::to_string(kMaxJsonDepth);
+    what += " levels";
+    return fail(JsonErrorKind::TooDeep, *at, std::move(what));
   }
   try {
     return nlohmann::ordered_json::parse(text.begin(), text.end(), nullptr, true, comments);
@@ -42,9 +47,21 @@ std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, bool comm
     std::string what = pe.what();
     // Keep the reason, drop the library's prefix and its own position.
     if (auto p = what.find("syntax error"); p != std::string::npos) what = what.substr(p);
-    e = {JsonTextError::Kind::Syntax, pe.byte > 0 ? pe.byte - 1 : 0, std::move(what)};
+    return fail(JsonErrorKind::Syntax, pe.byte > 0 ? pe.byte - 1 : 0, std::move(what));
   } catch (const std::exception& ex) {
-    e = {JsonTextError::Kind::Syntax, 0, ex.what()};
+    return fail(JsonErrorKind::Syntax, 0, ex.what());
+  }
+}
+
+std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, bool comments,
+                                                JsonTextError* error) {
+  auto json = ParseJson(text, comments);
+  if (json.Ok()) return std::move(json).Value();
+  if (error) {
+    const Error& e = json.Error();
+    *error = {e.Code<JsonErrorKind>() == JsonErrorKind::TooDeep ? JsonTextError::Kind::TooDeep
+                                                                : JsonTextError::Kind::Syntax,
+              e.at, e.what};
   }
   return std::nullopt;
 }

@@ -10,12 +10,24 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/Result.hpp"
+
 namespace hk {
 
 // Far beyond any authored object tree (the loader stops at 64 objects, two levels each) or
 // any save record (two levels).
 inline constexpr int kMaxJsonDepth = 256;
 
+// Error::code of a text that does not parse.
+enum class JsonErrorKind { Syntax = 1, TooDeep = 2 };
+
+// comments: whether // and /* */ comments are allowed (content files) or not (save records).
+// The error is at "byte N" (at = N, from 0: where it went wrong), its what the reason ("syntax
+// error while parsing value - invalid literal; last read: 'tru'", or "arrays and objects are
+// nested deeper than 256 levels") and its code a JsonErrorKind.
+Result<nlohmann::ordered_json> ParseJson(std::string_view text, bool comments);
+
+// Old form, for callers not yet moved.
 struct JsonTextError {
   enum class Kind { Syntax, TooDeep } kind = Kind::Syntax;
   std::size_t byte = 0;  // where it went wrong, from 0
@@ -24,7 +36,7 @@ struct JsonTextError {
   std::string message;
 };
 
-// comments: whether // and /* */ comments are allowed (content files) or not (save records).
+// Old form, for callers not yet moved.
 std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, bool comments,
                                                 JsonTextError* error);
 

@@ -9,12 +9,8 @@
 
 namespace hk {
 
-bool ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* out,
-                     std::string* why) {
-  auto fail = [why](std::string reason) {
-    if (why) *why = std::move(reason);
-    return false;
-  };
+Result<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes) {
+  auto fail = [&path](std::string reason) { return Error{path.string(), std::move(reason)}; };
   // Non-blocking, or opening a FIFO would wait for a writer before the type could be checked.
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return fail(std::strerror(errno));
@@ -39,7 +35,17 @@ bool ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes, st
     if (text.size() + static_cast<std::size_t>(n) > maxBytes) return fail(tooLarge);
     text.append(buf, static_cast<std::size_t>(n));
   }
-  *out = std::move(text);
+  return text;
+}
+
+bool ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* out,
+                     std::string* why) {
+  auto text = ReadRegularFile(path, maxBytes);
+  if (!text.Ok()) {
+    if (why) *why = text.Error().what;
+    return false;
+  }
+  *out = std::move(text).Value();
   return true;
 }
 

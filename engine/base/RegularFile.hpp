@@ -6,10 +6,15 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/base/Result.hpp"
+
 namespace hk {
 
-// The whole content in *out; false, with the reason in *why ("not a regular file",
-// "larger than 1048576 bytes", "No such file or directory", ...), when it cannot be had.
+// The whole content, or an Error at the path whose what is the reason ("not a regular file",
+// "larger than 1048576 bytes", "No such file or directory", ...).
+Result<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Old form, for callers not yet moved: the content in *out, or false with the reason in *why.
 bool ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* out,
                      std::string* why);
 

@@ -20,20 +20,17 @@ void HeadlessPlatform::CaptureScreenshot(const std::filesystem::path& file) {
 
 std::vector<std::shared_ptr<const SoundClip>> HeadlessPlatform::LoadAllClips(
     std::string_view folder) {
-  std::vector<std::string> problems;
-  auto clips =
-      LoadSoundFolder(resourceRoot_ / std::string(folder), &problems, SoundData::DurationOnly);
-  for (auto& p : problems) LogError(p);
-  return clips;
+  SoundFolder found = LoadSoundFolder(resourceRoot_ / std::string(folder), SoundData::DurationOnly);
+  for (const Error& p : found.problems) LogError(p.Message());
+  return std::move(found.clips);
 }
 
 void HeadlessPlatform::EndFrame(const DrawList& list) {
   for (const auto& file : pendingCaptures_) {
-    std::string error;
-    if (SoftwareRenderer::WritePng(list, file, &error))
+    if (const Status written = SoftwareRenderer::WritePng(list, file); written.Ok())
       captures.push_back(file);
     else
-      LogError(error);
+      LogError(written.Error().Message());
   }
   pendingCaptures_.clear();
 }

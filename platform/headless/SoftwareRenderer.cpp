@@ -283,20 +283,24 @@ std::vector<std::uint8_t> SoftwareRenderer::Rasterise(const DrawList& list) {
   return std::move(t.Pixels());
 }
 
-bool SoftwareRenderer::WritePng(const DrawList& list, const std::filesystem::path& file,
-                                std::string* error) {
-  auto fail = [&](std::string why) {
-    if (error) *error = std::move(why);
-    return false;
-  };
-  if (list.width <= 0 || list.height <= 0)
-    return fail("cannot capture a " + std::to_string(list.width) + "x" +
-                std::to_string(list.height) + " screen");
+Status SoftwareRenderer::WritePng(const DrawList& list, const std::filesystem::path& file) {
+  // Each message names what it is about, so no where of its own.
+  if (list.width <= 0 || list.height <= 0) {
+    std::string what = "cannot capture a ";
+    what += std::to_string(list.width);
+    what += "x";
+    what += std::to_string(list.height);
+    what += " screen";
+    return Error{"", std::move(what)};
+  }
   const std::vector<std::uint8_t> pixels = Rasterise(list);
   if (!stbi_write_png(file.string().c_str(), list.width, list.height, 4, pixels.data(),
-                      list.width * 4))
-    return fail("cannot write " + file.string());
-  return true;
+                      list.width * 4)) {
+    std::string what = "cannot write ";
+    what += file.string();
+    return Error{"", std::move(what)};
+  }
+  return {};
 }
 
 }  // namespace hk

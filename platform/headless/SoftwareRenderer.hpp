@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Result.hpp"
 #include "engine/platform/Render.hpp"
 
 namespace hk {
@@ -20,8 +21,8 @@ class SoftwareRenderer : public Renderer {
   // (nearest sample, tinted) or shape, blended over what is below; shape labels and text
   // items are drawn with a small built-in bitmap font (ASCII; other characters as boxes).
   static std::vector<std::uint8_t> Rasterise(const DrawList& list);
-  // Rasterises the list into a PNG file. False, with the reason in *error, on failure.
-  static bool WritePng(const DrawList& list, const std::filesystem::path& file, std::string* error);
+  // Rasterises the list into a PNG file; the error's what names the file or the bad size.
+  static Status WritePng(const DrawList& list, const std::filesystem::path& file);
 
  private:
   DrawList last_;

@@ -22,9 +22,9 @@ TEST(Script, ParsesEveryCommand) {
       "click \"Main Camera\"\ntapobj Key\ndragobj Key Door 0.25\n"
       "hold secondary 1\nhold middle 0.2\nholdobj playerMove 2\n"
       "offline on\noffline off\nstage 3\nquit\n";
-  std::vector<ScriptStep> steps;
-  std::string error;
-  ASSERT_TRUE(ParseScript(text, &steps, &error)) << error;
+  auto parsed = ParseScript(text);
+  ASSERT_TRUE(parsed.Ok()) << parsed.Error().Message();
+  const std::vector<ScriptStep>& steps = parsed.Value();
   ASSERT_EQ(steps.size(), 18u);
   EXPECT_EQ(steps[0].line, 2);
   EXPECT_DOUBLE_EQ(steps[0].seconds, 0.5);
@@ -43,26 +43,32 @@ TEST(Script, ParsesEveryCommand) {
 }
 
 TEST(Script, BadLinesNameTheirLine) {
-  const std::pair<const char*, const char*> cases[] = {
-      {"wait", "line 1: usage: wait SECONDS"},
-      {"wait -1", "line 1: usage: wait SECONDS"},
-      {"wait nan", "line 1: usage: wait SECONDS"},
-      {"\n\nfly 1 2", "line 3: unknown command \"fly\""},
-      {"tap 1", "line 1: usage: tap X Y"},
-      {"tap 1 2x", "line 1: usage: tap X Y"},
-      {"frames 1.5", "line 1: usage: frames N"},
-      {"hold left 1", "line 1: usage: hold secondary|middle SECONDS"},
-      {"click \"Main", "line 1: a quote is not closed"},
-      {"offline maybe", "line 1: usage: offline on|off"},
-      {"stage -1", "line 1: usage: stage N"},
-      {"quit now", "line 1: usage: quit"},
+  const struct {
+    const char* text;
+    std::size_t line;
+    const char* says;
+  } cases[] = {
+      {"wait", 1, "usage: wait SECONDS"},
+      {"wait -1", 1, "usage: wait SECONDS"},
+      {"wait nan", 1, "usage: wait SECONDS"},
+      {"\n\nfly 1 2", 3, "unknown command \"fly\""},
+      {"tap 1", 1, "usage: tap X Y"},
+      {"tap 1 2x", 1, "usage: tap X Y"},
+      {"frames 1.5", 1, "usage: frames N"},
+      {"hold left 1", 1, "usage: hold secondary|middle SECONDS"},
+      {"click \"Main", 1, "a quote is not closed"},
+      {"wait 1\r\nclick \"\"", 2, "an empty name"},
+      {"offline maybe", 1, "usage: offline on|off"},
+      {"stage -1", 1, "usage: stage N"},
+      {"quit now", 1, "usage: quit"},
   };
-  for (const auto& [text, says] : cases) {
-    std::vector<ScriptStep> steps;
-    std::string error;
-    int line = 0;
-    EXPECT_FALSE(ParseScript(text, &steps, &error, &line)) << text;
-    EXPECT_EQ(error.rfind(says, 0), 0u) << text << " -> " << error;
+  for (const auto& c : cases) {
+    auto parsed = ParseScript(c.text);
+    ASSERT_FALSE(parsed.Ok()) << c.text;
+    const Error& error = parsed.Error();
+    EXPECT_EQ(error.at, c.line) << c.text;
+    EXPECT_EQ(error.where, "line " + std::to_string(c.line)) << c.text;
+    EXPECT_EQ(error.what.rfind(c.says, 0), 0u) << c.text << " -> " << error.what;
   }
 }
 

@@ -511,15 +511,17 @@ TEST_F(SoundFileTest, WavFilesGiveTheirDurationOrAClearError) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     const fs::path file = Write(c.file, c.bytes);
-    std::string error;
-    auto clip = hk::LoadSoundFile(file, &error);
+    auto loaded = hk::LoadSoundFile(file);
     if (c.error.empty()) {
-      ASSERT_TRUE(clip) << error;
+      ASSERT_TRUE(loaded.Ok()) << loaded.Error().Message();
+      const auto& clip = loaded.Value();
       EXPECT_EQ(clip->name, fs::path(c.file).stem().string());
       EXPECT_NEAR(clip->duration, c.duration, 1e-12);
       EXPECT_NEAR(static_cast<double>(clip->Frames()) / clip->sampleRate, c.duration, 1e-12);
     } else {
-      EXPECT_FALSE(clip);
+      ASSERT_FALSE(loaded.Ok());
+      EXPECT_EQ(loaded.Error().where, file.string());
+      const std::string error = loaded.Error().Message();
       EXPECT_EQ(error.rfind(file.string() + ": ", 0), 0u) << error;
       EXPECT_NE(error.find(c.error), std::string::npos) << error;
       EXPECT_EQ(error.find('\n'), std::string::npos);
@@ -527,42 +529,43 @@ TEST_F(SoundFileTest, WavFilesGiveTheirDurationOrAClearError) {
   }
 
   // What the samples decode to, in each encoding.
-  std::string error;
-  auto m = hk::LoadSoundFile(dir / "mono16.wav", &error);
+  auto m = hk::LoadSoundFile(dir / "mono16.wav").Value();
   ASSERT_TRUE(m);
   EXPECT_EQ(m->channels, 1);
   EXPECT_EQ(m->sampleRate, 8000);
   EXPECT_EQ(std::vector<int16_t>(m->pcm.begin(), m->pcm.begin() + 5),
             (std::vector<int16_t>{0, 1000, -1000, 32767, -32768}));
-  auto s = hk::LoadSoundFile(dir / "stereo8.wav", &error);
+  auto s = hk::LoadSoundFile(dir / "stereo8.wav").Value();
   ASSERT_TRUE(s);
   EXPECT_EQ(s->channels, 2);
   EXPECT_EQ(std::vector<int16_t>(s->pcm.begin(), s->pcm.begin() + 3),
             (std::vector<int16_t>{32512, -32768, 0}));
-  auto f = hk::LoadSoundFile(dir / "float32.wav", &error);
+  auto f = hk::LoadSoundFile(dir / "float32.wav").Value();
   ASSERT_TRUE(f);
   EXPECT_EQ(std::vector<int16_t>(f->pcm.begin(), f->pcm.begin() + 4),
             (std::vector<int16_t>{16384, -32767, 32767, -8192}));
-  auto e = hk::LoadSoundFile(dir / "ext24.wav", &error);
+  auto e = hk::LoadSoundFile(dir / "ext24.wav").Value();
   ASSERT_TRUE(e);
   EXPECT_EQ(e->pcm[0], 0x1234);
 
   // Timing only: checked the same, nothing decoded.
-  auto timed = hk::LoadSoundFile(dir / "float32.wav", &error, hk::SoundData::DurationOnly);
+  auto timed = hk::LoadSoundFile(dir / "float32.wav", hk::SoundData::DurationOnly).Value();
   ASSERT_TRUE(timed);
   EXPECT_NEAR(timed->duration, 0.1, 1e-12);
   EXPECT_TRUE(timed->pcm.empty());
-  EXPECT_FALSE(hk::LoadSoundFile(dir / "cut.wav", &error, hk::SoundData::DurationOnly));
-  EXPECT_FALSE(hk::LoadSoundFile(dir / "missing.wav", &error));
-  EXPECT_NE(error.find("no such file"), std::string::npos) << error;
+  EXPECT_FALSE(hk::LoadSoundFile(dir / "cut.wav", hk::SoundData::DurationOnly).Ok());
+  auto missing = hk::LoadSoundFile(dir / "missing.wav");
+  ASSERT_FALSE(missing.Ok());
+  EXPECT_NE(missing.Error().what.find("no such file"), std::string::npos)
+      << missing.Error().Message();
 }
 
 TEST_F(SoundFileTest, OggVorbisIsTimedAndDecoded) {
   const Bytes ogg = Base64(kStereoVorbis);
   const fs::path file = Write("ドタバタ行進.ogg", ogg);
-  std::string error;
-  auto clip = hk::LoadSoundFile(file, &error);
-  ASSERT_TRUE(clip) << error;
+  auto loaded = hk::LoadSoundFile(file);
+  ASSERT_TRUE(loaded.Ok()) << loaded.Error().Message();
+  const auto& clip = loaded.Value();
   EXPECT_EQ(clip->name, "ドタバタ行進");
   EXPECT_NEAR(clip->duration, 0.05, 1e-12);
   EXPECT_EQ(clip->channels, 2);
@@ -582,18 +585,22 @@ TEST_F(SoundFileTest, OggVorbisIsTimedAndDecoded) {
     EXPECT_GT(std::sqrt(energy / clip->Frames()), 1000) << "channel " << side;
   }
 
-  auto timed = hk::LoadSoundFile(file, &error, hk::SoundData::DurationOnly);
-  ASSERT_TRUE(timed) << error;
+  auto timedLoad = hk::LoadSoundFile(file, hk::SoundData::DurationOnly);
+  ASSERT_TRUE(timedLoad.Ok()) << timedLoad.Error().Message();
+  const auto& timed = timedLoad.Value();
   EXPECT_NEAR(timed->duration, 0.05, 1e-12);
   EXPECT_TRUE(timed->pcm.empty());
 
   Bytes damaged = ogg;
   damaged[ogg.size() / 2] ^= 0x40;
-  EXPECT_FALSE(hk::LoadSoundFile(Write("damaged.ogg", damaged), &error));
-  EXPECT_NE(error.find("fails its checksum"), std::string::npos) << error;
+  auto bad = hk::LoadSoundFile(Write("damaged.ogg", damaged));
+  ASSERT_FALSE(bad.Ok());
+  EXPECT_NE(bad.Error().what.find("fails its checksum"), std::string::npos)
+      << bad.Error().Message();
 
-  EXPECT_FALSE(hk::LoadSoundFile(Write("fake.ogg", Bytes{'O', 'g', 'g', 'x', 0, 0}), &error));
-  EXPECT_NE(error.find("not an Ogg file"), std::string::npos) << error;
+  auto fake = hk::LoadSoundFile(Write("fake.ogg", Bytes{'O', 'g', 'g', 'x', 0, 0}));
+  ASSERT_FALSE(fake.Ok());
+  EXPECT_NE(fake.Error().what.find("not an Ogg file"), std::string::npos) << fake.Error().Message();
 }
 
 // Every shortened copy of a good file is a truncated file: each must be refused, and none
@@ -608,9 +615,9 @@ TEST_F(SoundFileTest, EveryTruncationIsRefused) {
   for (const auto& [name, whole] : {std::pair{"t.wav", wav}, std::pair{"t.ogg", ogg}}) {
     for (size_t n = 0; n < whole.size(); ++n) {
       const fs::path file = Write(name, Bytes(whole.begin(), whole.begin() + n));
-      std::string error;
-      EXPECT_FALSE(hk::LoadSoundFile(file, &error)) << name << " cut to " << n << " bytes";
-      EXPECT_FALSE(error.empty());
+      auto clip = hk::LoadSoundFile(file);
+      ASSERT_FALSE(clip.Ok()) << name << " cut to " << n << " bytes";
+      EXPECT_FALSE(clip.Error().what.empty());
     }
   }
 }
@@ -626,18 +633,17 @@ TEST_F(SoundFileTest, FolderLoadsEverySoundSortedByName) {
   fs::create_directories(dir / "sub.wav");
   Write("sub.wav/inner.wav", wav);
 
-  std::vector<std::string> errors;
-  auto clips = hk::LoadSoundFolder(dir, &errors, hk::SoundData::DurationOnly);
+  const hk::SoundFolder found = hk::LoadSoundFolder(dir, hk::SoundData::DurationOnly);
   std::vector<std::string> names;
-  for (const auto& c : clips) names.push_back(c->name);
+  for (const auto& c : found.clips) names.push_back(c->name);
   EXPECT_EQ(names, (std::vector<std::string>{"Clear", "a", "b"}));
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("broken.wav: "), std::string::npos) << errors[0];
+  ASSERT_EQ(found.problems.size(), 1u);
+  EXPECT_EQ(found.problems[0].where, (dir / "broken.wav").string());
 
-  errors.clear();
-  EXPECT_TRUE(hk::LoadSoundFolder(dir / "Audio" / "SE", &errors).empty());
-  ASSERT_EQ(errors.size(), 1u);
-  EXPECT_NE(errors[0].find("no such folder"), std::string::npos);
+  const hk::SoundFolder none = hk::LoadSoundFolder(dir / "Audio" / "SE");
+  EXPECT_TRUE(none.clips.empty());
+  ASSERT_EQ(none.problems.size(), 1u);
+  EXPECT_EQ(none.problems[0].Message(), (dir / "Audio" / "SE").string() + ": no such folder");
 }
 
 }  // namespace

@@ -43,26 +43,29 @@ TEST(JsonText, RefusesTextNestedDeeperThanTheLimitBeforeBuildingATree) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    JsonTextError error;
-    auto json = ParseJson(c.text, c.comments, &error);
-    EXPECT_EQ(json.has_value(), c.ok) << error.message;
+    auto json = ParseJson(c.text, c.comments);
+    ASSERT_EQ(json.Ok(), c.ok) << (json.Ok() ? "" : json.Error().Message());
     if (c.ok) continue;
-    EXPECT_EQ(error.kind, JsonTextError::Kind::TooDeep) << error.message;
-    EXPECT_EQ(error.byte, c.byte);
-    EXPECT_EQ(error.message, "arrays and objects are nested deeper than 256 levels");
+    const Error& error = json.Error();
+    EXPECT_EQ(error.Code<JsonErrorKind>(), JsonErrorKind::TooDeep) << error.what;
+    EXPECT_EQ(error.at, c.byte);
+    EXPECT_EQ(error.where, "byte " + std::to_string(c.byte));
+    EXPECT_EQ(error.what, "arrays and objects are nested deeper than 256 levels");
   }
 }
 
 TEST(JsonText, ASyntaxErrorSaysWhereAndWhy) {
-  JsonTextError error;
-  EXPECT_FALSE(ParseJson("{\"a\": tru}", false, &error));
-  EXPECT_EQ(error.kind, JsonTextError::Kind::Syntax);
-  EXPECT_EQ(error.byte, 9u);
-  EXPECT_EQ(error.message.rfind("syntax error", 0), 0u) << error.message;
-  EXPECT_FALSE(ParseJson("{} // no comments here", false, &error));
-  auto json = ParseJson("{\"a\": [1, 2] /* two */}", true, &error);
-  ASSERT_TRUE(json);
-  EXPECT_EQ((*json)["a"].size(), 2u);
+  auto bad = ParseJson("{\"a\": tru}", false);
+  ASSERT_FALSE(bad.Ok());
+  const Error& error = bad.Error();
+  EXPECT_EQ(error.Code<JsonErrorKind>(), JsonErrorKind::Syntax);
+  EXPECT_EQ(error.at, 9u);
+  EXPECT_EQ(error.where, "byte 9");
+  EXPECT_EQ(error.what.rfind("syntax error", 0), 0u) << error.what;
+  EXPECT_FALSE(ParseJson("{} // no comments here", false).Ok());
+  auto json = ParseJson("{\"a\": [1, 2] /* two */}", true);
+  ASSERT_TRUE(json.Ok());
+  EXPECT_EQ(json.Value()["a"].size(), 2u);
 }
 
 }  // namespace

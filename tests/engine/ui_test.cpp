@@ -395,8 +395,8 @@ TEST(SoftwareRendererTest, WritesThePixelsOfTheDrawList) {
 
   TempDir dir;
   const auto file = dir.Path() / "shot.png";
-  std::string error;
-  ASSERT_TRUE(SoftwareRenderer::WritePng(scene.LastDrawList(), file, &error)) << error;
+  const Status written = SoftwareRenderer::WritePng(scene.LastDrawList(), file);
+  ASSERT_TRUE(written.Ok()) << written.Error().Message();
 
   int w = 0, h = 0, n = 0;
   unsigned char* px = stbi_load(file.string().c_str(), &w, &h, &n, 4);
@@ -434,9 +434,11 @@ TEST(SoftwareRendererTest, WritesThePixelsOfTheDrawList) {
   EXPECT_GT(ink, 10);
   stbi_image_free(px);
 
-  EXPECT_FALSE(
-      SoftwareRenderer::WritePng(scene.LastDrawList(), dir.Path() / "no/such/dir.png", &error));
-  EXPECT_NE(error.find("dir.png"), std::string::npos) << error;
+  const Status refused =
+      SoftwareRenderer::WritePng(scene.LastDrawList(), dir.Path() / "no/such/dir.png");
+  ASSERT_FALSE(refused.Ok());
+  EXPECT_NE(refused.Error().Message().find("dir.png"), std::string::npos)
+      << refused.Error().Message();
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST(NrbfReader, ReadsTheReferenceBufferAndStopsAtTheMessageEnd) {
   // Whatever lies behind the message end is not looked at.
   bytes.Value().back() = 0x42;
   auto d = NrbfReader::Read(bytes.Value());
-  ASSERT_TRUE(d.Ok()) << d.Error().Message();
+  ASSERT_TRUE(d.Ok()) << SaveMessage(d.Error());
   EXPECT_EQ(d.Value(), SampleDict());
   EXPECT_EQ(d.Value().Version(), 3);
   EXPECT_EQ(d.Value().HashSize(), 3);
@@ -82,7 +82,7 @@ TEST(NrbfReader, RoundTripsWhatTheWriterWrites) {
   const StringIntDictionary cases[] = {StringIntDictionary{}, SampleDict(), many, loaded, odd};
   for (const auto& d : cases) {
     auto back = NrbfReader::Read(Written(d));
-    ASSERT_TRUE(back.Ok()) << back.Error().Message();
+    ASSERT_TRUE(back.Ok()) << SaveMessage(back.Error());
     EXPECT_EQ(back.Value(), d);
     EXPECT_EQ(back.Value().Version(), d.Version());
     EXPECT_EQ(back.Value().HashSize(), d.HashSize());
@@ -178,9 +178,8 @@ TEST(NrbfReader, RefusesMalformedStreams) {
   for (const auto& c : cases) {
     auto d = NrbfReader::Read(c.stream);
     ASSERT_FALSE(d.Ok()) << c.name;
-    EXPECT_EQ(d.Error().step, SaveStep::Parse) << c.name;
-    EXPECT_NE(d.Error().detail.find(c.says), std::string::npos)
-        << c.name << ": " << d.Error().detail;
+    EXPECT_EQ(StepOf(d.Error()), SaveStep::Parse) << c.name;
+    EXPECT_NE(d.Error().what.find(c.says), std::string::npos) << c.name << ": " << d.Error().what;
   }
 }
 

@@ -26,10 +26,10 @@ const Vector kVectors[] = {
 TEST(StringEncryptor, MatchesTheReferenceVectorsBothWays) {
   for (const auto& v : kVectors) {
     auto enc = StringEncryptor::Encrypt(v.plain, VectorSecrets());
-    ASSERT_TRUE(enc.Ok()) << enc.Error().Message();
+    ASSERT_TRUE(enc.Ok()) << SaveMessage(enc.Error());
     EXPECT_EQ(enc.Value(), v.cipher) << '"' << v.plain << '"';
     auto dec = StringEncryptor::Decrypt(v.cipher, VectorSecrets());
-    ASSERT_TRUE(dec.Ok()) << dec.Error().Message();
+    ASSERT_TRUE(dec.Ok()) << SaveMessage(dec.Error());
     EXPECT_EQ(dec.Value(), v.plain);
   }
 }
@@ -37,7 +37,7 @@ TEST(StringEncryptor, MatchesTheReferenceVectorsBothWays) {
 TEST(StringEncryptor, ReadsTheReferenceSaveFile) {
   auto dec = StringEncryptor::Decrypt(savetest::ReadFile(savetest::Vector("new-record.SaveData")),
                                       VectorSecrets());
-  ASSERT_TRUE(dec.Ok()) << dec.Error().Message();
+  ASSERT_TRUE(dec.Ok()) << SaveMessage(dec.Error());
   EXPECT_EQ(dec.Value(), savetest::ReadFile(savetest::Vector("new-record.json")));
 }
 
@@ -58,7 +58,7 @@ TEST(StringEncryptor, RoundTripsAndAlwaysAddsPadding) {
 TEST(StringEncryptor, SkipsWhitespaceInTheCipherText) {
   auto dec = StringEncryptor::Decrypt(" I50ejrF3R62PFDG+gJseYxTOCTeAy\r\nVHyTmkhU1guFNw=\n",
                                       VectorSecrets());
-  ASSERT_TRUE(dec.Ok()) << dec.Error().Message();
+  ASSERT_TRUE(dec.Ok()) << SaveMessage(dec.Error());
   EXPECT_EQ(dec.Value(), "0123456789abcdef");
 }
 
@@ -80,8 +80,8 @@ TEST(StringEncryptor, ReportsWhichStepFailed) {
   for (const auto& c : cases) {
     auto dec = StringEncryptor::Decrypt(c.text, VectorSecrets());
     ASSERT_FALSE(dec.Ok()) << c.text;
-    EXPECT_EQ(dec.Error().step, c.step) << c.text;
-    EXPECT_NE(dec.Error().Message().find(c.says), std::string::npos) << dec.Error().Message();
+    EXPECT_EQ(StepOf(dec.Error()), c.step) << c.text;
+    EXPECT_NE(SaveMessage(dec.Error()).find(c.says), std::string::npos) << SaveMessage(dec.Error());
   }
 }
 
@@ -91,7 +91,7 @@ TEST(StringEncryptor, RefusesAPlainTextThatIsNotUtf8) {
   ASSERT_TRUE(enc.Ok());
   auto dec = StringEncryptor::Decrypt(enc.Value(), VectorSecrets());
   ASSERT_FALSE(dec.Ok());
-  EXPECT_EQ(dec.Error().step, SaveStep::Decrypt);
+  EXPECT_EQ(StepOf(dec.Error()), SaveStep::Decrypt);
 }
 
 TEST(StringEncryptor, RefusesASaltShorterThanEightBytes) {
@@ -99,8 +99,8 @@ TEST(StringEncryptor, RefusesASaltShorterThanEightBytes) {
   EXPECT_FALSE(StringEncryptor::Encrypt("x", shortSalt).Ok());
   auto dec = StringEncryptor::Decrypt("somz1IrqBCvUMhr3eUJx1w==", shortSalt);
   ASSERT_FALSE(dec.Ok());
-  EXPECT_NE(dec.Error().detail.find("shorter than 8 bytes"), std::string::npos);
-  EXPECT_EQ(dec.Error().Message().find("1234567"), std::string::npos);
+  EXPECT_NE(dec.Error().what.find("shorter than 8 bytes"), std::string::npos);
+  EXPECT_EQ(SaveMessage(dec.Error()).find("1234567"), std::string::npos);
 }
 
 TEST(SaveSecrets, TheEnvironmentOverridesTheBuildWhenSetAndNotEmpty) {

@@ -1,4 +1,4 @@
-#include "save/SaveResult.hpp"
+#include "save/SaveError.hpp"
 
 namespace hk {
 
@@ -20,8 +20,15 @@ const char* SaveStepName(SaveStep step) {
   return "?";
 }
 
-std::string SaveFailure::Message() const {
-  return std::string(SaveStepName(step)) + " failed: " + detail;
+Error SaveError(SaveStep step, std::string detail) {
+  return Error::Of(step, SaveStepName(step), std::move(detail));
+}
+
+std::string SaveMessage(const Error& e) {
+  std::string s = SaveStepName(StepOf(e));
+  s += " failed: ";
+  s += e.what;
+  return s;
 }
 
 }  // namespace hk
