@@ -47,6 +47,123 @@ bool Number(const std::string& s, double* out) {
 constexpr double kMaxSeconds = 24 * 3600;
 constexpr double kMaxPixels = 1e6;
 
+// One line's words, command first; each reader fills a step from them or says it cannot.
+struct Line {
+  const std::vector<std::string>& w;
+  size_t Args() const { return w.size() - 1; }
+  bool Seconds(size_t i, double* out) const {
+    return Number(w[i], out) && *out >= 0 && *out <= kMaxSeconds;
+  }
+  bool Whole(size_t i, double max, double* out) const {
+    return Number(w[i], out) && *out >= 0 && *out <= max && *out == std::floor(*out);
+  }
+  bool Point(size_t i, Vec2* out) const {
+    double x = 0, y = 0;
+    if (!Number(w[i], &x) || !Number(w[i + 1], &y) || std::fabs(x) > kMaxPixels ||
+        std::fabs(y) > kMaxPixels)
+      return false;
+    *out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+  }
+};
+
+using Op = ScriptStep::Op;
+
+struct Command {
+  const char* name;
+  const char* usage;  // what the line must look like, for its error
+  Op op;
+  bool (*read)(const Line& l, ScriptStep& s);
+};
+
+bool ReadPoint(const Line& l, ScriptStep& s) {
+  return l.Args() == 2 && l.Point(1, &s.a);
+}
+bool ReadName(const Line& l, ScriptStep& s) {
+  if (l.Args() != 1) return false;
+  s.name = l.w[1];
+  return true;
+}
+
+// Every command: adding one is a row here, its Op, and what the runner does with it.
+const Command kCommands[] = {
+    {"wait", "wait SECONDS", Op::Wait,
+     [](const Line& l, ScriptStep& s) { return l.Args() == 1 && l.Seconds(1, &s.seconds); }},
+    {"frames", "frames N (a whole number up to 10000000)", Op::Frames,
+     [](const Line& l, ScriptStep& s) {
+       double n = 0;
+       if (l.Args() != 1 || !l.Whole(1, 1e7, &n)) return false;
+       s.frames = static_cast<long long>(n);
+       return true;
+     }},
+    {"tap", "tap X Y", Op::Tap, ReadPoint},
+    {"press", "press X Y", Op::Press, ReadPoint},
+    {"move", "move X Y", Op::Move, ReadPoint},
+    {"release", "release X Y", Op::Release, ReadPoint},
+    {"drag", "drag X1 Y1 X2 Y2 [SECONDS]", Op::Drag,
+     [](const Line& l, ScriptStep& s) {
+       s.seconds = kDefaultDragSeconds;
+       return (l.Args() == 4 || l.Args() == 5) && l.Point(1, &s.a) && l.Point(3, &s.b) &&
+              (l.Args() == 4 || l.Seconds(5, &s.seconds));
+     }},
+    {"click", "click NAME", Op::Click, ReadName},
+    {"tapobj", "tapobj NAME", Op::TapObj, ReadName},
+    {"dragobj", "dragobj ITEM TARGET [SECONDS]", Op::DragObj,
+     [](const Line& l, ScriptStep& s) {
+       s.seconds = kDefaultDragSeconds;
+       if ((l.Args() != 2 && l.Args() != 3) || (l.Args() == 3 && !l.Seconds(3, &s.seconds)))
+         return false;
+       s.name = l.w[1];
+       s.target = l.w[2];
+       return true;
+     }},
+    {"hold", "hold secondary|middle SECONDS", Op::Hold,
+     [](const Line& l, ScriptStep& s) {
+       if (l.Args() != 2 || (l.w[1] != "secondary" && l.w[1] != "middle") ||
+           !l.Seconds(2, &s.seconds))
+         return false;
+       s.secondary = l.w[1] == "secondary";
+       return true;
+     }},
+    {"holdobj", "holdobj NAME SECONDS", Op::HoldObj,
+     [](const Line& l, ScriptStep& s) {
+       if (l.Args() != 2 || !l.Seconds(2, &s.seconds)) return false;
+       s.name = l.w[1];
+       return true;
+     }},
+    {"offline", "offline on|off", Op::Offline,
+     [](const Line& l, ScriptStep& s) {
+       if (l.Args() != 1 || (l.w[1] != "on" && l.w[1] != "off")) return false;
+       s.on = l.w[1] == "on";
+       return true;
+     }},
+    {"stage", "stage N (the stage's index, from 0)", Op::Stage,
+     [](const Line& l, ScriptStep& s) {
+       double n = 0;
+       if (l.Args() != 1 || !l.Whole(1, 1e6, &n)) return false;
+       s.number = static_cast<int>(n);
+       return true;
+     }},
+    {"quit", "quit", Op::Quit, [](const Line& l, ScriptStep&) { return l.Args() == 0; }},
+};
+
+// The step of one line that has words, or what is wrong with it.
+Result<ScriptStep> ReadStep(const std::vector<std::string>& words) {
+  const Line line{words};
+  for (const Command& c : kCommands) {
+    if (words[0] != c.name) continue;
+    ScriptStep step;
+    step.op = c.op;
+    if (!c.read(line, step)) return Error{"", std::string("usage: ") + c.usage};
+    return step;
+  }
+  std::string known;
+  for (const Command& c : kCommands) known.append(known.empty() ? "" : ", ").append(c.name);
+  std::string message = "unknown command \"";
+  message.append(words[0]).append("\" (").append(known).append(")");
+  return Error{"", std::move(message)};
+}
+
 }  // namespace
 
 Result<std::vector<ScriptStep>> ParseScript(std::string_view text) {
@@ -59,93 +176,15 @@ Result<std::vector<ScriptStep>> ParseScript(std::string_view text) {
     const std::string_view line = text.substr(pos, end - pos);
     pos = end + 1;
     ++lineNo;
-    auto fail = [&](std::string message) {
-      return Error::AtLine(static_cast<std::size_t>(lineNo), std::move(message));
-    };
     auto words = Words(line);
-    if (!words.Ok()) return fail(words.Error().what);
-    const std::vector<std::string>& w = words.Value();
-    if (w.empty()) {
+    if (words.Ok() && words.Value().empty()) {
       if (end == text.size()) break;
       continue;
     }
-    ScriptStep step;
-    step.line = lineNo;
-    const std::string& cmd = w[0];
-    const size_t args = w.size() - 1;
-    auto seconds = [&](const std::string& s, double* out) {
-      return Number(s, out) && *out >= 0 && *out <= kMaxSeconds;
-    };
-    auto point = [&](size_t i, Vec2* out) {
-      double x = 0, y = 0;
-      if (!Number(w[i], &x) || !Number(w[i + 1], &y) || std::fabs(x) > kMaxPixels ||
-          std::fabs(y) > kMaxPixels)
-        return false;
-      *out = {static_cast<float>(x), static_cast<float>(y)};
-      return true;
-    };
-    auto usage = [&](const char* form) { return fail(std::string("usage: ") + form); };
-
-    if (cmd == "wait") {
-      step.op = ScriptStep::Op::Wait;
-      if (args != 1 || !seconds(w[1], &step.seconds)) return usage("wait SECONDS");
-    } else if (cmd == "frames") {
-      step.op = ScriptStep::Op::Frames;
-      double n = 0;
-      if (args != 1 || !Number(w[1], &n) || n < 0 || n > 1e7 || n != std::floor(n))
-        return usage("frames N (a whole number up to 10000000)");
-      step.frames = static_cast<long long>(n);
-    } else if (cmd == "tap" || cmd == "press" || cmd == "move" || cmd == "release") {
-      step.op = cmd == "tap"     ? ScriptStep::Op::Tap
-                : cmd == "press" ? ScriptStep::Op::Press
-                : cmd == "move"  ? ScriptStep::Op::Move
-                                 : ScriptStep::Op::Release;
-      if (args != 2 || !point(1, &step.a)) return usage((cmd + " X Y").c_str());
-    } else if (cmd == "drag") {
-      step.op = ScriptStep::Op::Drag;
-      step.seconds = kDefaultDragSeconds;
-      if ((args != 4 && args != 5) || !point(1, &step.a) || !point(3, &step.b) ||
-          (args == 5 && !seconds(w[5], &step.seconds)))
-        return usage("drag X1 Y1 X2 Y2 [SECONDS]");
-    } else if (cmd == "click" || cmd == "tapobj") {
-      step.op = cmd == "click" ? ScriptStep::Op::Click : ScriptStep::Op::TapObj;
-      if (args != 1) return usage((cmd + " NAME").c_str());
-      step.name = w[1];
-    } else if (cmd == "dragobj") {
-      step.op = ScriptStep::Op::DragObj;
-      step.seconds = kDefaultDragSeconds;
-      if ((args != 2 && args != 3) || (args == 3 && !seconds(w[3], &step.seconds)))
-        return usage("dragobj ITEM TARGET [SECONDS]");
-      step.name = w[1];
-      step.target = w[2];
-    } else if (cmd == "hold") {
-      step.op = ScriptStep::Op::Hold;
-      if (args != 2 || (w[1] != "secondary" && w[1] != "middle") || !seconds(w[2], &step.seconds))
-        return usage("hold secondary|middle SECONDS");
-      step.secondary = w[1] == "secondary";
-    } else if (cmd == "holdobj") {
-      step.op = ScriptStep::Op::HoldObj;
-      if (args != 2 || !seconds(w[2], &step.seconds)) return usage("holdobj NAME SECONDS");
-      step.name = w[1];
-    } else if (cmd == "offline") {
-      step.op = ScriptStep::Op::Offline;
-      if (args != 1 || (w[1] != "on" && w[1] != "off")) return usage("offline on|off");
-      step.on = w[1] == "on";
-    } else if (cmd == "stage") {
-      step.op = ScriptStep::Op::Stage;
-      double n = 0;
-      if (args != 1 || !Number(w[1], &n) || n < 0 || n > 1e6 || n != std::floor(n))
-        return usage("stage N (the stage's index, from 0)");
-      step.number = static_cast<int>(n);
-    } else if (cmd == "quit") {
-      step.op = ScriptStep::Op::Quit;
-      if (args != 0) return usage("quit");
-    } else {
-      return fail("unknown command \"" + cmd +
-                  "\" (wait, frames, tap, press, move, release, drag, click, tapobj, dragobj, "
-                  "hold, holdobj, offline, stage, quit)");
-    }
-    steps.push_back(std::move(step));
+    auto step = words.Ok() ? ReadStep(words.Value()) : Result<ScriptStep>(words.Error());
+    if (!step.Ok()) return Error::AtLine(static_cast<std::size_t>(lineNo), step.Error().what);
+    step.Value().line = lineNo;
+    steps.push_back(std::move(step.Value()));
     if (end == text.size()) break;
   }
   return steps;
