@@ -1,3 +1,4 @@
+// Base64 text, strict on decode.
 #include "save/Base64.hpp"
 
 #include <openssl/evp.h>

@@ -1,3 +1,4 @@
+// The byte stream the NRBF writer fills.
 #include "save/GrowableStream.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Reading the one MS-NRBF shape of a string-to-int dictionary; everything else refused.
 #include <optional>
 #include <set>
 #include <string_view>

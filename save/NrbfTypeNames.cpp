@@ -1,3 +1,4 @@
+// The type names an MS-NRBF dictionary stream carries.
 #include "save/Nrbf.hpp"
 
 // A plain literal, so the names are complete whenever they are first asked for.

@@ -1,3 +1,4 @@
+// Writing a string-to-int dictionary as MS-NRBF, as the reference runtime does.
 #include <algorithm>
 #include <string_view>
 

@@ -1,3 +1,4 @@
+// The progress record: its JSON, its file, loading once and saving.
 #include "save/SaveData.hpp"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The save chain's steps and how their failures read.
 #include "save/SaveError.hpp"
 
 namespace hk {

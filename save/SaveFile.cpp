@@ -1,3 +1,4 @@
+// The save file on disk: read, atomic write, a broken file set aside.
 #include "save/SaveFile.hpp"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The cipher's password and salt: the build's setting, or the environment's.
 #include "save/SaveSecrets.hpp"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// AES-256-CBC with a PBKDF2-HMAC-SHA1 key, Base64 outside.
 #include "save/StringEncryptor.hpp"
 
 #include <openssl/crypto.h>

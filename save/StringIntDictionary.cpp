@@ -1,3 +1,4 @@
+// The string-to-int dictionary the sample member holds.
 #include "save/StringIntDictionary.hpp"
 
 #include <algorithm>

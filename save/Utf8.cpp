@@ -1,3 +1,4 @@
+// The UTF-8 check of text read from a stream.
 #include "save/Utf8.hpp"
 
 #include <cstdint>

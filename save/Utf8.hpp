@@ -1,4 +1,5 @@
 #pragma once
+// Checking that bytes are well-formed UTF-8.
 #include <string_view>
 
 namespace hk {

@@ -1,3 +1,4 @@
+// The sound channel component on the platform's mixer.
 #include "engine/audio/Audio.hpp"
 
 #include <utility>

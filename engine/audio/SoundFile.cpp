@@ -1,3 +1,4 @@
+// WAV and Ogg Vorbis files: checked, timed and decoded to 16-bit PCM.
 #include "engine/audio/SoundFile.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The event log's records: one JSON object per line, frame and time first.
 #include "engine/base/EventLog.hpp"
 
 #include <cmath>

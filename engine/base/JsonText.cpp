@@ -1,3 +1,4 @@
+// JSON text to a tree, after the nesting check.
 #include "engine/base/JsonText.hpp"
 
 namespace hk {

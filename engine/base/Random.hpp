@@ -1,4 +1,5 @@
 #pragma once
+// The scene's seeded random source.
 #include <cstdint>
 
 namespace hk {

@@ -1,3 +1,4 @@
+// Reading a whole regular file within a size limit.
 #include "engine/base/RegularFile.hpp"
 
 #include <fcntl.h>

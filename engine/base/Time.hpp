@@ -1,4 +1,5 @@
 #pragma once
+// The one slack for comparing moments of game time.
 
 namespace hk {
 

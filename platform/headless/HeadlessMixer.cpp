@@ -1,3 +1,4 @@
+// The simulated mixer: voices end when their clip's time has passed.
 #include "platform/headless/HeadlessMixer.hpp"
 
 #include <algorithm>

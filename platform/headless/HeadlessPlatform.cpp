@@ -1,3 +1,4 @@
+// The deterministic platform: data folder, language, reachability, captures.
 #include "platform/headless/HeadlessPlatform.hpp"
 
 #include "engine/audio/SoundFile.hpp"

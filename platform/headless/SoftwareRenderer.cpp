@@ -1,3 +1,4 @@
+// The software raster: draw lists to pixels and PNG files.
 #include "platform/headless/SoftwareRenderer.hpp"
 
 #include <algorithm>
