@@ -29,6 +29,7 @@ class JsonPath {
   void Leave() { keys_.pop_back(); }
   // "/children/2/sprite", or "/" at the top.
   std::string Pointer() const;
+  const std::vector<std::string>& Keys() const { return keys_; }
   const std::string& File() const { return file_; }
   int Errors() const { return errors_; }
   Content& GetContent() { return content_; }
