@@ -111,11 +111,21 @@ class AnimationPlayer : public SceneBehaviour {
  public:
   // Buttons and clip events may start a state by name.
   static void Describe(ClassBuilder<AnimationPlayer>& c) {
-    c.Doc(
-         "Plays clips by state: \"states\": {\"State\": \"clip name\"}, optional \"default\": "
-         "\"State\" (played whenever the object becomes active)")
+    c.Doc("Plays clips by state")
+        .AuthoredKey("animator")
+        .Key("states", R"({"State": "clip name", ...})",
+             "the clip of each state; every method its events call must be offered by a "
+             "behaviour on this object",
+             &AnimationPlayer::ParseStates)
+        .Key("default", R"("State")", "played whenever the object becomes active",
+             &AnimationPlayer::ParseDefault)
         .Method("Play", &AnimationPlayer::Play);
   }
+  // The "states" and "default" keys (AnimatorKeys.cpp).
+  static KeyApply<AnimationPlayer> ParseStates(const Json& value, const Json& component,
+                                               FieldReader& reader);
+  static KeyApply<AnimationPlayer> ParseDefault(const Json& value, const Json& component,
+                                                FieldReader& reader);
 
   // Adds a state, or replaces the clip of one (none makes a state that cannot play).
   void AddState(std::string name, std::shared_ptr<const AnimationClip> clip);

@@ -368,23 +368,6 @@ SoundFolder LoadSoundFolder(const fs::path& dir, SoundData data) {
   return found;
 }
 
-std::shared_ptr<const SoundClip> LoadSoundFile(const fs::path& file, std::string* error,
-                                               SoundData data) {
-  auto clip = LoadSoundFile(file, data);
-  if (clip.Ok()) return std::move(clip).Value();
-  if (error) *error = clip.Error().Message();
-  return nullptr;
-}
-
-std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const fs::path& dir,
-                                                              std::vector<std::string>* errors,
-                                                              SoundData data) {
-  SoundFolder found = LoadSoundFolder(dir, data);
-  if (errors)
-    for (const Error& e : found.problems) errors->push_back(e.Message());
-  return std::move(found.clips);
-}
-
 }  // namespace hk
 
 // The Vorbis decoder is compiled here, in this file alone.

@@ -29,14 +29,4 @@ struct SoundFolder {
 // out and adds a problem at its path; so does a missing folder, at the folder's.
 SoundFolder LoadSoundFolder(const std::filesystem::path& dir, SoundData data = SoundData::Decode);
 
-// Old form, for callers not yet moved: nullptr with *error set to "FILE: what is wrong".
-std::shared_ptr<const SoundClip> LoadSoundFile(const std::filesystem::path& file,
-                                               std::string* error,
-                                               SoundData data = SoundData::Decode);
-
-// Old form, for callers not yet moved: one line per problem added to *errors.
-std::vector<std::shared_ptr<const SoundClip>> LoadSoundFolder(const std::filesystem::path& dir,
-                                                              std::vector<std::string>* errors,
-                                                              SoundData data = SoundData::Decode);
-
 }  // namespace hk

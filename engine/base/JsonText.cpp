@@ -54,17 +54,4 @@ Result<nlohmann::ordered_json> ParseJson(std::string_view text, bool comments) {
   }
 }
 
-std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, bool comments,
-                                                JsonTextError* error) {
-  auto json = ParseJson(text, comments);
-  if (json.Ok()) return std::move(json).Value();
-  if (error) {
-    const Error& e = json.Error();
-    *error = {e.Code<JsonErrorKind>() == JsonErrorKind::TooDeep ? JsonTextError::Kind::TooDeep
-                                                                : JsonTextError::Kind::Syntax,
-              e.at, e.what};
-  }
-  return std::nullopt;
-}
-
 }  // namespace hk

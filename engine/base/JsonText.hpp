@@ -27,19 +27,6 @@ enum class JsonErrorKind { Syntax = 1, TooDeep = 2 };
 // nested deeper than 256 levels") and its code a JsonErrorKind.
 Result<nlohmann::ordered_json> ParseJson(std::string_view text, bool comments);
 
-// Old form, for callers not yet moved.
-struct JsonTextError {
-  enum class Kind { Syntax, TooDeep } kind = Kind::Syntax;
-  std::size_t byte = 0;  // where it went wrong, from 0
-  // "syntax error while parsing value - invalid literal; last read: 'tru'", or
-  // "arrays and objects are nested deeper than 256 levels"
-  std::string message;
-};
-
-// Old form, for callers not yet moved.
-std::optional<nlohmann::ordered_json> ParseJson(std::string_view text, bool comments,
-                                                JsonTextError* error);
-
 // The byte offset of the first '[' or '{' that opens level maxDepth + 1, counting only
 // brackets outside strings (and outside comments, when they are allowed); none when the text
 // stays within maxDepth. It reads the text as the parser does up to the parser's first error,

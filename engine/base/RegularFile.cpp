@@ -39,15 +39,4 @@ Result<std::string> ReadRegularFile(const std::filesystem::path& path, std::size
   return text;
 }
 
-bool ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* out,
-                     std::string* why) {
-  auto text = ReadRegularFile(path, maxBytes);
-  if (!text.Ok()) {
-    if (why) *why = text.Error().what;
-    return false;
-  }
-  *out = std::move(text).Value();
-  return true;
-}
-
 }  // namespace hk

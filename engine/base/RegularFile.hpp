@@ -14,8 +14,4 @@ namespace hk {
 // "larger than 1048576 bytes", "No such file or directory", ...).
 Result<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
 
-// Old form, for callers not yet moved: the content in *out, or false with the reason in *why.
-bool ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes, std::string* out,
-                     std::string* why);
-
 }  // namespace hk

@@ -13,9 +13,10 @@
 
 #include "engine/anim/Animation.hpp"
 #include "engine/audio/Audio.hpp"
+#include "engine/content/AssetIndex.hpp"
 #include "engine/scene/Ref.hpp"
-#include "engine/view/Sprite.hpp"
 #include "engine/scene/Template.hpp"
+#include "engine/view/Sprite.hpp"
 
 namespace hk {
 
@@ -86,6 +87,7 @@ class Content {
   bool HasCue(std::string_view folder, std::string_view cue) const;
   // The sound folders that hold the cue, for messages.
   std::vector<std::string> FoldersWithCue(std::string_view cue) const;
+  const AssetIndex& Assets() const { return assets_; }
 
   const std::vector<ContentProblem>& Problems() const { return problems_; }
   bool Ok() const { return problems_.empty(); }
@@ -96,18 +98,14 @@ class Content {
   static std::string NormalPath(std::string_view relPath);
 
  private:
-  friend class ContentFileParser;
   void LoadSprites();
+  void LoadSpriteShapes(const std::filesystem::path& file);
   void LoadClips();
   void LoadSounds();
 
   std::filesystem::path root_;
   bool assetsLoaded_ = false;
-  std::map<std::string, SpriteRef, std::less<>> sprites_;
-  std::map<std::string, std::shared_ptr<const AnimationClip>, std::less<>> clips_;
-  std::map<std::string, std::shared_ptr<const SoundClip>, std::less<>> sounds_;
-  // Folder ("Audio/SE") to the cue names in it; a name in two folders is in both.
-  std::map<std::string, std::set<std::string, std::less<>>, std::less<>> cues_;
+  AssetIndex assets_;
   std::map<std::string, std::shared_ptr<const ContentFile>, std::less<>> files_;
   std::set<std::string, std::less<>> failed_;        // files that could not be loaded
   std::map<std::string, bool, std::less<>> mainOk_;  // main scenes checked, and how they fared
@@ -118,14 +116,8 @@ class Content {
 // Line and column (from 1) of a byte offset in text.
 std::pair<int, int> LineColumn(std::string_view text, size_t offset);
 
-// The engine components an object authors under their own key, in the order they are added.
-struct ComponentKeyName {
-  const char* key;
-  const char* cls;
-};
-const std::vector<ComponentKeyName>& ComponentKeys();
-
-// Makes the engine's own components known to the loader by class name.
+// Makes the engine's own components known to the loader by class name; those authored under
+// a key of their own in the order an object's components are added in.
 void RegisterEngineClasses();
 
 }  // namespace hk

@@ -29,6 +29,7 @@ class JsonPath {
   void Leave() { keys_.pop_back(); }
   // "/children/2/sprite", or "/" at the top.
   std::string Pointer() const;
+  const std::vector<std::string>& Keys() const { return keys_; }
   const std::string& File() const { return file_; }
   int Errors() const { return errors_; }
   Content& GetContent() { return content_; }
@@ -54,6 +55,9 @@ class JsonKey {
 
 // Parses text that may hold // and /* */ comments; a syntax error is reported with its line
 // and column.
+// No scene, clip or image of a phone game comes near this; a file that does is not content.
+inline constexpr std::size_t kMaxContentFileBytes = 64u << 20;
+
 std::optional<Json> ParseJsonText(Content& content, const std::string& file, std::string_view text);
 // Reads and parses a file under the content root.
 std::optional<Json> ReadJsonFile(Content& content, const std::string& relPath);

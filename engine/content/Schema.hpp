@@ -10,8 +10,4 @@ namespace hk {
 Json SchemaJson();
 std::string SchemaMarkdown();
 
-// The key under which an object authors this engine component ("sprite"), or "" for classes
-// that go in "behaviours".
-std::string ComponentKey(const std::string& className);
-
 }  // namespace hk

@@ -26,6 +26,7 @@ class HitBox : public SceneBehaviour {
  public:
   static void Describe(ClassBuilder<HitBox>& c) {
     c.Doc("A 2D box collider; a trigger reports overlaps")
+        .AuthoredKey("hitBox")
         .Field("size", &HitBox::size)
         .Field("offset", &HitBox::offset)
         .Field("trigger", &HitBox::trigger);

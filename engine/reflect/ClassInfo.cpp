@@ -1,3 +1,4 @@
+// Lookups in a class description and the registry of classes the loader may create.
 #include "engine/reflect/ClassInfo.hpp"
 
 #include <algorithm>
@@ -18,6 +19,37 @@ const FieldInfo* ClassInfo::FindField(std::string_view field) const {
       if (f.name == field) return &f;
   }
   return nullptr;
+}
+
+const KeyInfo* ClassInfo::FindKey(std::string_view key) const {
+  for (const ClassInfo* c = this; c; c = c->base) {
+    for (const KeyInfo& k : c->keys)
+      if (k.name == key) return &k;
+  }
+  return nullptr;
+}
+
+std::vector<const KeyInfo*> ClassInfo::AllKeys() const {
+  std::vector<const KeyInfo*> out;
+  if (base) out = base->AllKeys();
+  for (const KeyInfo& k : keys) out.push_back(&k);
+  return out;
+}
+
+bool AnyOffers(const std::vector<const ClassInfo*>& classes, std::string_view method) {
+  return std::any_of(classes.begin(), classes.end(),
+                     [&](const ClassInfo* c) { return c->FindMethod(method) != nullptr; });
+}
+
+std::string MethodNames(const std::vector<const ClassInfo*>& classes) {
+  std::vector<std::string> names;
+  for (const ClassInfo* c : classes)
+    for (const ClassInfo* k = c; k; k = k->base)
+      for (const auto& m : k->methods)
+        if (std::find(names.begin(), names.end(), m.name) == names.end()) names.push_back(m.name);
+  std::string out;
+  for (const auto& n : names) out.append(out.empty() ? "" : ", ").append(n);
+  return out.empty() ? "none" : out;
 }
 
 std::vector<const FieldInfo*> ClassInfo::AllFields() const {
@@ -56,6 +88,13 @@ std::vector<const CueUse*> ClassInfo::AllCues() const {
 ClassDB& ClassDB::Instance() {
   static ClassDB db;
   return db;
+}
+
+void ClassDB::Add(const ClassInfo& info) {
+  byName_[info.name] = &info;
+  if (!info.authoredKey.empty() &&
+      std::find(authored_.begin(), authored_.end(), &info) == authored_.end())
+    authored_.push_back(&info);
 }
 
 const ClassInfo* ClassDB::Find(std::string_view name) const {

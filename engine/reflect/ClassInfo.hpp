@@ -1,8 +1,9 @@
 #pragma once
-// The static description of a behaviour class: its name, how to make one, its designer fields
-// and the public methods that clip events and buttons may call by name. Every class describes
-// itself once, in `static void Describe(ClassBuilder<T>&)`; the loader, the validator, the
-// schema docs and the solver all read this one description.
+// The static description of a behaviour class: its name, how to make one, its designer fields,
+// the keys whose values have a form of their own, and the public methods that clip events and
+// buttons may call by name. Every class describes itself once, in
+// `static void Describe(ClassBuilder<T>&)`; the loader, the validator, the schema docs and the
+// solver all read this one description.
 #include <functional>
 #include <map>
 #include <memory>
@@ -53,12 +54,30 @@ struct CueUse {
   std::string when;
 };
 
+// Applies a parsed key to one new instance of its class.
+using KeySetter = std::function<void(SceneBehaviour& behaviour, const InstanceMap& instance)>;
+
+// A key of a component's object whose value is not a designer field but has a form of its own:
+// a button's "onClick" bindings, an animator's "states". Its parse yields a KeySetter, or an
+// empty one when the value is refused (and reported). It sees the whole component object too,
+// for a key that depends on a sibling ("default" names one of the "states").
+struct KeyInfo {
+  std::string name;
+  std::string form;  // how the docs show its value
+  std::string doc;   // what it does, for the docs
+  std::function<KeySetter(const Json& value, const Json& component, FieldReader& reader)> parse;
+};
+
 struct ClassInfo {
   std::string name;
+  // The key under which an object authors this component ("sprite"); "" for a class that goes
+  // in the object's "behaviours" list.
+  std::string authoredKey;
   const ClassInfo* base = nullptr;
   std::function<std::unique_ptr<SceneBehaviour>()> create;  // empty for abstract classes
   std::vector<MethodInfo> methods;
   std::vector<FieldInfo> fields;
+  std::vector<KeyInfo> keys;
   std::string doc;  // one line for the docs
   // Found through a static lookup of the one live instance: the main scene must hold it on
   // exactly one active object, and no template may hold it.
@@ -69,8 +88,11 @@ struct ClassInfo {
   // Own members first, then the base's.
   const MethodInfo* FindMethod(std::string_view method) const;
   const FieldInfo* FindField(std::string_view field) const;
+  const KeyInfo* FindKey(std::string_view key) const;
   // The base's fields first, then this class's: the order a designer sees them in.
   std::vector<const FieldInfo*> AllFields() const;
+  // Likewise the keys.
+  std::vector<const KeyInfo*> AllKeys() const;
   bool IsA(const ClassInfo& other) const;
   // The class of the chain that is the singleton, or none: subclasses share its one instance.
   const ClassInfo* SingletonRoot() const;
@@ -78,6 +100,18 @@ struct ClassInfo {
   std::vector<const NamedObjectNeed*> AllNeeds() const;
   std::vector<const CueUse*> AllCues() const;
 };
+
+// Whether any of the classes (an object's) offers a method of that name, and all of their
+// method names for messages: "Play, AnimeEnd", or "none".
+bool AnyOffers(const std::vector<const ClassInfo*>& classes, std::string_view method);
+std::string MethodNames(const std::vector<const ClassInfo*>& classes);
+
+// What a key's parse makes for one class: applied to each new instance.
+template <class T>
+using KeyApply = std::function<void(T& behaviour, const InstanceMap& instance)>;
+template <class T>
+using KeyParse =
+    std::function<KeyApply<T>(const Json& value, const Json& component, FieldReader& reader)>;
 
 template <class T>
 class ClassBuilder : public FieldListBuilder<T, ClassBuilder<T>> {
@@ -88,6 +122,24 @@ class ClassBuilder : public FieldListBuilder<T, ClassBuilder<T>> {
 
   ClassBuilder& Doc(std::string text) {
     info_.doc = std::move(text);
+    return *this;
+  }
+  // See ClassInfo::authoredKey.
+  ClassBuilder& AuthoredKey(std::string key) {
+    info_.authoredKey = std::move(key);
+    return *this;
+  }
+  // See KeyInfo.
+  ClassBuilder& Key(std::string name, std::string form, std::string doc, KeyParse<T> parse) {
+    auto untyped = [parse = std::move(parse)](const Json& v, const Json& component,
+                                              FieldReader& r) -> KeySetter {
+      KeyApply<T> apply = parse(v, component, r);
+      if (!apply) return {};
+      return [apply = std::move(apply)](SceneBehaviour& b, const InstanceMap& map) {
+        apply(static_cast<T&>(b), map);
+      };
+    };
+    info_.keys.push_back({std::move(name), std::move(form), std::move(doc), std::move(untyped)});
     return *this;
   }
   ClassBuilder& Singleton() {
@@ -164,14 +216,19 @@ class ClassDB {
   static ClassDB& Instance();
   template <class T>
   void Register() {
-    const ClassInfo& info = ClassInfoOf<T>();
-    byName_[info.name] = &info;
+    Add(ClassInfoOf<T>());
   }
   const ClassInfo* Find(std::string_view name) const;
   std::vector<const ClassInfo*> All() const;  // sorted by name
+  // The classes with an authored key, in the order they were first registered: the order in
+  // which an object's components are added.
+  const std::vector<const ClassInfo*>& Authored() const { return authored_; }
 
  private:
   std::map<std::string, const ClassInfo*, std::less<>> byName_;
+  std::vector<const ClassInfo*> authored_;
+
+  void Add(const ClassInfo& info);
 };
 
 }  // namespace hk

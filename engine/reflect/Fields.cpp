@@ -318,9 +318,9 @@ HK_CODEC(Color) {
 HK_CODEC(std::shared_ptr<const SoundClip>) {
   static const ValueCodec c{{FieldType::Kind::Sound},
                             [](const Json& v, FieldReader& r) -> Setter {
-                              std::shared_ptr<const SoundClip> clip;
-                              if (!r.Sound(v, &clip)) return {};
-                              return ConstantSetter(clip);
+                              auto clip = r.Sound(v);
+                              if (!clip) return {};
+                              return ConstantSetter(*clip);
                             },
                             [](const void* v, Json& out) {
                               const auto& clip =

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -30,6 +31,7 @@ class ObjectTemplate;
 class InstanceMap;
 struct TemplateNode;
 struct SoundClip;
+struct AnimationClip;
 struct ClassInfo;
 struct RecordInfo;
 
@@ -66,7 +68,8 @@ struct FieldType {
 using Setter = std::function<void(void* value, const InstanceMap& instance)>;
 
 // What value parsing needs from the loader. Errors are reported at the JSON path the loader
-// is at; codecs go down into arrays and records with Enter/Leave.
+// is at; codecs go down into arrays and records with Enter/Leave (or a ReaderKey). A lookup
+// that answers none has reported why.
 class FieldReader {
  public:
   virtual ~FieldReader() = default;
@@ -74,15 +77,35 @@ class FieldReader {
   virtual void Enter(std::string key) = 0;
   virtual void Leave() = 0;
   // A reference ({"ref": "../Key"} or null) to an object of the file being loaded; with
-  // required set, that object must carry a behaviour of that class. Null when none or bad
-  // (bad ones are reported).
-  virtual const TemplateNode* ResolveObject(const Json& value, const ClassInfo* required,
-                                            bool* ok) = 0;
-  virtual bool Sprite(const Json& value, SpriteRef* out) = 0;
-  virtual bool Sound(const Json& value, std::shared_ptr<const SoundClip>* out) = 0;
-  virtual bool Template(const Json& value, ObjectTemplate* out) = 0;
+  // required set, that object must carry a behaviour of that class. Null for null.
+  virtual std::optional<const TemplateNode*> ResolveObject(const Json& value,
+                                                           const ClassInfo* required) = 0;
+  // The object whose component is being read.
+  virtual const TemplateNode* Here() = 0;
+  // The classes authored on an object of the file, components and behaviours.
+  virtual std::vector<const ClassInfo*> ClassesOn(const TemplateNode* node) = 0;
+  // A sprite name, or null for an empty SpriteRef.
+  virtual std::optional<SpriteRef> Sprite(const Json& value) = 0;
+  // A sound's cue name, or null for no sound.
+  virtual std::optional<std::shared_ptr<const SoundClip>> Sound(const Json& value) = 0;
+  // A template file name, {"template": file}, an inline object, or null for none.
+  virtual std::optional<ObjectTemplate> Template(const Json& value) = 0;
+  // The clip of clips/ with that name.
+  virtual std::shared_ptr<const AnimationClip> Clip(const std::string& name) = 0;
   // Whether a sound of that cue name is in the folder ("Audio/SE"); reports it when not.
   virtual bool Cue(const std::string& folder, const std::string& cue) = 0;
+};
+
+// FieldReader::Enter and Leave as a scope.
+class ReaderKey {
+ public:
+  ReaderKey(FieldReader& r, std::string key) : r_(r) { r_.Enter(std::move(key)); }
+  ~ReaderKey() { r_.Leave(); }
+  ReaderKey(const ReaderKey&) = delete;
+  ReaderKey& operator=(const ReaderKey&) = delete;
+
+ private:
+  FieldReader& r_;
 };
 
 // How one C++ type is parsed from JSON and written back (for defaults in the docs).

@@ -14,10 +14,9 @@ namespace hk {
 HK_CODEC(Ref<SceneObject>) {
   static const ValueCodec c{{FieldType::Kind::Object},
                             [](const Json& v, FieldReader& r) -> Setter {
-                              bool ok = true;
-                              const TemplateNode* node = r.ResolveObject(v, nullptr, &ok);
-                              if (!ok) return {};
-                              return [node](void* value, const InstanceMap& map) {
+                              const auto resolved = r.ResolveObject(v, nullptr);
+                              if (!resolved) return {};
+                              return [node = *resolved](void* value, const InstanceMap& map) {
                                 *static_cast<Ref<SceneObject>*>(value) =
                                     Ref<SceneObject>(node ? map.ObjectFor(node) : nullptr);
                               };
@@ -29,9 +28,9 @@ HK_CODEC(Ref<SceneObject>) {
 HK_CODEC(ObjectTemplate) {
   static const ValueCodec c{{FieldType::Kind::Template},
                             [](const Json& v, FieldReader& r) -> Setter {
-                              ObjectTemplate t;
-                              if (!r.Template(v, &t)) return {};
-                              return ConstantSetter(t);
+                              auto t = r.Template(v);
+                              if (!t) return {};
+                              return ConstantSetter(*t);
                             },
                             [](const void*, Json& out) { out = nullptr; }};
   return c;
@@ -46,10 +45,9 @@ ValueCodec MakeBehaviourRefCodec(std::string name, const ClassInfo& (*cls)(),
   return {type,
           [cls, assign](const Json& v, FieldReader& r) -> Setter {
             const ClassInfo* required = &cls();
-            bool ok = true;
-            const TemplateNode* node = r.ResolveObject(v, required, &ok);
-            if (!ok) return {};
-            return [node, required, assign](void* value, const InstanceMap& map) {
+            const auto resolved = r.ResolveObject(v, required);
+            if (!resolved) return {};
+            return [node = *resolved, required, assign](void* value, const InstanceMap& map) {
               SceneBehaviour* found = nullptr;
               if (SceneObject* o = node ? map.ObjectFor(node) : nullptr)
                 for (const auto& b : o->Behaviours())

@@ -18,6 +18,7 @@ class Camera : public SceneBehaviour {
  public:
   static void Describe(ClassBuilder<Camera>& c) {
     c.Doc("The orthographic 2D view; the first active one is the main camera")
+        .AuthoredKey("camera")
         .Field("orthographicSize", &Camera::orthographicSize)
         .Field("background", &Camera::background);
   }

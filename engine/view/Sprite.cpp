@@ -31,9 +31,9 @@ void SpriteView::OnAttached() {
 const ValueCodec& Codec<SpriteRef>::Get() {
   static const ValueCodec c{{FieldType::Kind::Sprite},
                             [](const Json& v, FieldReader& r) -> Setter {
-                              SpriteRef sprite;
-                              if (!r.Sprite(v, &sprite)) return {};
-                              return ConstantSetter(sprite);
+                              auto sprite = r.Sprite(v);
+                              if (!sprite) return {};
+                              return ConstantSetter(*sprite);
                             },
                             [](const void* v, Json& out) {
                               const SpriteRef& s = *static_cast<const SpriteRef*>(v);

@@ -50,6 +50,7 @@ class SpriteView : public SceneBehaviour {
   void OnAttached() override;
   static void Describe(ClassBuilder<SpriteView>& c) {
     c.Doc("The sprite an object draws in the world")
+        .AuthoredKey("sprite")
         .Field("image", &SpriteView::sprite)
         .Field("color", &SpriteView::color)
         .Field("order", &SpriteView::order)

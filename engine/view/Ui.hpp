@@ -38,6 +38,7 @@ class UiCanvas : public SceneBehaviour {
   void OnAttached() override;
   static void Describe(ClassBuilder<UiCanvas>& c) {
     c.Doc("The root of a group of interface elements")
+        .AuthoredKey("canvas")
         .Enum(
             "mode", &UiCanvas::mode,
             {{"WorldFollowCamera", Mode::WorldFollowCamera}, {"ScreenPixels", Mode::ScreenPixels}})
@@ -65,6 +66,7 @@ class UiRect : public SceneBehaviour {
   void OnAttached() override;
   static void Describe(ClassBuilder<UiRect>& c) {
     c.Doc("The size and pivot of an interface element")
+        .AuthoredKey("rect")
         .Field("size", &UiRect::size)
         .Field("pivot", &UiRect::pivot);
   }
@@ -90,6 +92,7 @@ class UiImage : public SceneBehaviour {
   void OnAttached() override;
   static void Describe(ClassBuilder<UiImage>& c) {
     c.Doc("An interface image, or a plain box in its colour")
+        .AuthoredKey("image")
         .Field("sprite", &UiImage::sprite)
         .Field("color", &UiImage::color)
         .Field("blocksPointer", &UiImage::blocksPointer);
@@ -108,6 +111,7 @@ class UiText : public SceneBehaviour {
   void OnAttached() override;
   static void Describe(ClassBuilder<UiText>& c) {
     c.Doc("Interface text, centred in its rect")
+        .AuthoredKey("text")
         .Field("text", &UiText::text)
         .Field("color", &UiText::color)
         .Field("fontSize", &UiText::fontSize);
@@ -126,6 +130,7 @@ class WorldText : public SceneBehaviour {
   void OnAttached() override;
   static void Describe(ClassBuilder<WorldText>& c) {
     c.Doc("Text in the world, sorted with the sprites")
+        .AuthoredKey("worldText")
         .Field("text", &WorldText::text)
         .Field("color", &WorldText::color)
         .Field("fontSize", &WorldText::fontSize)
@@ -145,14 +150,19 @@ class ScreenButton : public SceneBehaviour {
 
  public:
   static void Describe(ClassBuilder<ScreenButton>& c) {
-    c.Doc(
-         "A push button over its rect. \"onClick\": [{\"method\": \"Name\", \"target\": {\"ref\": "
-         "path} (default: this object), \"int\": n or \"string\": s}] calls that method on "
-         "every behaviour of the target that offers it")
+    c.Doc("A push button over its rect")
+        .AuthoredKey("button")
         .Field("interactable", &ScreenButton::interactable)
         .Field("disabledColor", &ScreenButton::disabledColor)
+        .Key("onClick", R"([{"method": "Name", "target": {"ref": path}, "int": n or "string": s}])",
+             "each click calls the method on every behaviour of the target (default: this "
+             "object) that offers it, in the order written",
+             &ScreenButton::ParseOnClick)
         .Method("Click", &ScreenButton::Click);
   }
+  // The "onClick" key: bindings that become listeners of each new button (ButtonBindings.cpp).
+  static KeyApply<ScreenButton> ParseOnClick(const Json& value, const Json& component,
+                                             FieldReader& reader);
 
   bool interactable = true;
   // Multiplies the colour of the image on the button's object while it is not interactable,
@@ -179,6 +189,7 @@ class UiGridLayout : public SceneBehaviour {
  public:
   static void Describe(ClassBuilder<UiGridLayout>& c) {
     c.Doc("Places its active children in rows and columns")
+        .AuthoredKey("grid")
         .Field("cellSize", &UiGridLayout::cellSize)
         .Field("spacing", &UiGridLayout::spacing)
         .Field("columns", &UiGridLayout::columns);

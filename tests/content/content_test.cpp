@@ -16,6 +16,7 @@
 #include "core/GameClasses.hpp"
 #include "engine/anim/Animation.hpp"
 #include "engine/content/Content.hpp"
+#include "engine/content/Schema.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/view/Ui.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
@@ -85,6 +86,52 @@ class Needy : public SceneBehaviour {
     c.Doc("test").Field("target", &Needy::target).Required();
   }
   Ref<SceneObject> target;
+};
+
+// A component with a key of its own and keys of its own form, known to the loader and the
+// schema through its description alone.
+class Gauge : public SceneBehaviour {
+  HK_BEHAVIOUR(Gauge, SceneBehaviour)
+
+ public:
+  static void Describe(ClassBuilder<Gauge>& c) {
+    c.Doc("test")
+        .AuthoredKey("gauge")
+        .Field("max", &Gauge::max)
+        .Key("marks", R"({"Name": {"ref": path}})", "named objects", &Gauge::ParseMarks)
+        .Key("first", R"("Name")", "one of the marks", &Gauge::ParseFirst);
+  }
+  int max = 1;
+  std::vector<std::pair<std::string, Ref<SceneObject>>> marks;
+  Ref<SceneObject> first;
+
+  static KeyApply<Gauge> ParseMarks(const Json& v, const Json&, FieldReader& r) {
+    if (!v.is_object()) {
+      r.Error("expected marks");
+      return {};
+    }
+    std::vector<std::pair<std::string, const TemplateNode*>> nodes;
+    for (const auto& [name, ref] : v.items()) {
+      ReaderKey k(r, name);
+      const auto node = r.ResolveObject(ref, nullptr);
+      if (!node) return {};
+      nodes.emplace_back(name, *node);
+    }
+    return [nodes](Gauge& g, const InstanceMap& map) {
+      for (const auto& [name, node] : nodes) g.marks.emplace_back(name, map.ObjectFor(node));
+    };
+  }
+  // Applied after the marks however it is written: it picks one of them.
+  static KeyApply<Gauge> ParseFirst(const Json& v, const Json& component, FieldReader& r) {
+    if (!v.is_string() || !component.contains("marks") || !component["marks"].contains(v)) {
+      r.Error("not a mark");
+      return {};
+    }
+    return [name = v.get<std::string>()](Gauge& g, const InstanceMap&) {
+      for (const auto& [n, o] : g.marks)
+        if (n == name) g.first = o;
+    };
+  }
 };
 
 namespace fs = std::filesystem;
@@ -205,6 +252,12 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
        "no sound \"Boom\" in Audio/SE/ or Audio/BGM/"},
       {R"({"name": "A", "animator": {"states": {"Gimmick": "pokee"}}})", "/animator/states/Gimmick",
        "no clip \"pokee\" in clips/ (did you mean \"poke\"?)"},
+      // Only the clip is wrong: the state is there for the default to name.
+      {R"({"name": "A", "animator": {"states": {"Show": "nope"}, "default": "Show"}})",
+       "/animator/states/Show", "no clip \"nope\" in clips/"},
+      {R"({"name": "A", "animator": {"states": {"Show": "poke"}, "default": "Shown"},
+           "behaviours": [{"type": "Probe"}]})",
+       "/animator/default", "no state \"Shown\" among this animator's states"},
       {R"({"name": "A", "animator": {"states": {"Gimmick": "bad_call"}},
            "behaviours": [{"type": "Probe"}]})",
        "/animator/states/Gimmick",
@@ -405,6 +458,51 @@ TEST_F(ContentTest, SceneRootsReferToEachOtherAndButtonsAndClipsCallMethods) {
   for (int i = 0; i < 30; ++i) scene.RunFrame(0.025);  // the clip's end event
   EXPECT_EQ(probe->pokes, 11);
   EXPECT_EQ(scene.Find("Canvas")->GetBehaviour<UiCanvas>()->mode, UiCanvas::Mode::ScreenPixels);
+}
+
+TEST_F(ContentTest, AComponentsOwnKeysComeFromItsDescription) {
+  ClassDB::Instance().Register<Gauge>();
+  Content content(root_);
+  auto file = content.Parse("g.json", R"({"name": "A", "children": [{"name": "B"}, {"name": "C"}],
+    "gauge": {"first": "c", "max": 3, "marks": {"b": {"ref": "B"}, "c": {"ref": "C"}}}})");
+  ASSERT_TRUE(file) << ::testing::PrintToString(Problems(content));
+  HeadlessPlatform platform;
+  Scene scene(platform);
+  for (int i = 0; i < 2; ++i) {
+    auto a = content.Instantiate(*file, scene);
+    ASSERT_EQ(a.size(), 1u);
+    auto* g = a[0]->GetBehaviour<Gauge>();
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->max, 3);
+    ASSERT_EQ(g->marks.size(), 2u);
+    EXPECT_EQ(g->marks[0].second.Get(), a[0]->FindChild("B"));
+    EXPECT_EQ(g->first.Get(), a[0]->FindChild("C")) << "keys apply in the order described";
+  }
+
+  const std::pair<std::string, std::string> bad[] = {
+      {R"({"name": "A", "gauge": {"marks": {"b": {"ref": "Nope"}}}})",
+       "g.json: /gauge/marks/b: no object \"Nope\" (nothing named \"Nope\" under this object)"},
+      {R"({"name": "A", "gauge": {"mark": {}}})",
+       "g.json: /gauge/mark: unknown field \"mark\" of Gauge (did you mean \"marks\"?)"},
+      {R"({"name": "A", "gauge": {"first": "z", "marks": {}}})",
+       "g.json: /gauge/first: not a mark"},
+      {R"({"name": "A", "gaug": {}})",
+       "g.json: /gaug: unknown key of an object (did you mean \"gauge\"?)"},
+  };
+  for (const auto& [json, says] : bad) {
+    Content c(root_);
+    EXPECT_FALSE(c.Parse("g.json", json));
+    EXPECT_EQ(Problems(c), std::vector<std::string>{says});
+  }
+
+  const Json schema = SchemaJson();
+  auto gauge = std::find_if(schema["classes"].begin(), schema["classes"].end(),
+                            [](const Json& c) { return c["name"] == "Gauge"; });
+  ASSERT_NE(gauge, schema["classes"].end());
+  EXPECT_EQ((*gauge)["key"], "gauge");
+  ASSERT_EQ((*gauge)["keys"].size(), 2u);
+  EXPECT_EQ((*gauge)["keys"][0]["name"], "marks");
+  EXPECT_EQ((*gauge)["keys"][1]["form"], "\"Name\"");
 }
 
 TEST_F(ContentTest, ClipsReadEveryTrackKindAndReportBadOnes) {

@@ -1,0 +1,96 @@
+// The asset files' reader of plain values, and the helpers the asset readers share.
+#include "engine/content/PlainValues.hpp"
+
+#include <algorithm>
+
+#include "engine/content/Content.hpp"
+
+namespace hk {
+
+namespace fs = std::filesystem;
+
+std::optional<const TemplateNode*> PlainValues::ResolveObject(const Json&, const ClassInfo*) {
+  Error("an asset cannot refer to objects");
+  return std::nullopt;
+}
+
+std::optional<SpriteRef> PlainValues::Sprite(const Json& v) {
+  if (v.is_null()) return SpriteRef();
+  if (v.is_string()) {
+    if (SpriteRef sprite = path_.GetContent().FindSprite(v.get<std::string>())) return sprite;
+    Error("no sprite \"" + v.get<std::string>() + "\" in sprites/");
+    return std::nullopt;
+  }
+  Error("expected a sprite name, got " + DescribeJson(v));
+  return std::nullopt;
+}
+
+std::optional<std::shared_ptr<const SoundClip>> PlainValues::Sound(const Json&) {
+  Error("an asset cannot refer to sounds");
+  return std::nullopt;
+}
+
+std::optional<ObjectTemplate> PlainValues::Template(const Json&) {
+  Error("an asset cannot refer to templates");
+  return std::nullopt;
+}
+
+std::shared_ptr<const AnimationClip> PlainValues::Clip(const std::string&) {
+  Error("an asset cannot refer to clips");
+  return nullptr;
+}
+
+bool PlainValues::Cue(const std::string&, const std::string&) {
+  Error("an asset cannot name sounds");
+  return false;
+}
+
+bool OnlyKeys(JsonPath& path, const Json& obj, std::initializer_list<const char*> allowed,
+              const char* what) {
+  std::string list;
+  for (const char* a : allowed) list.append(list.empty() ? "" : ", ").append(a);
+  bool ok = true;
+  for (const auto& item : obj.items()) {
+    if (std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return item.key() == a; }))
+      continue;
+    JsonKey k(path, item.key());
+    path.Error(std::string("unknown key of ") + what + " (" + list + ")");
+    ok = false;
+  }
+  return ok;
+}
+
+std::vector<fs::path> FilesIn(Content& content, const fs::path& dir,
+                              std::initializer_list<const char*> exts) {
+  std::vector<fs::path> out;
+  std::vector<std::pair<fs::path, std::string>> unreadable;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return out;
+  for (fs::directory_iterator it(dir, ec), last; !ec && it != last; it.increment(ec)) {
+    std::string ext = it->path().extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
+    if (std::none_of(exts.begin(), exts.end(), [&](const char* e) { return ext == e; })) continue;
+    std::error_code typeEc;
+    const fs::file_status st = it->status(typeEc);
+    if (st.type() == fs::file_type::none)
+      unreadable.emplace_back(it->path(), typeEc.message());
+    else if (fs::is_regular_file(st))
+      out.push_back(it->path());
+  }
+  if (ec)
+    content.Report({RelPath(content.Root(), dir), "", "cannot list the folder: " + ec.message()});
+  std::sort(unreadable.begin(), unreadable.end());
+  for (const auto& [file, why] : unreadable)
+    content.Report({RelPath(content.Root(), file), "", "cannot read the file: " + why});
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::string RelPath(const fs::path& root, const fs::path& p) {
+  std::error_code ec;
+  fs::path rel = fs::relative(p, root, ec);
+  if (ec) rel = p.lexically_relative(root);
+  return rel.generic_string();
+}
+
+}  // namespace hk

@@ -1,0 +1,88 @@
+#pragma once
+// Reading the asset files (sprite shapes, clips), which hold plain values only: a FieldReader
+// that refuses references, sounds and templates, and the helpers the asset readers share.
+// Private to the content library.
+#include <cmath>
+#include <filesystem>
+#include <initializer_list>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/content/ContentJson.hpp"
+
+namespace hk {
+
+class Content;
+
+// Clip times are doubles.
+template <>
+struct Codec<double> {
+  static const ValueCodec& Get() {
+    static const ValueCodec c{
+        {FieldType::Kind::Float},
+        [](const Json& v, FieldReader& r) -> Setter {
+          if (!v.is_number() || !std::isfinite(v.get<double>())) {
+            r.Error("expected a number, got " + DescribeJson(v));
+            return {};
+          }
+          const double d = v.get<double>();
+          return [d](void* p, const InstanceMap&) { *static_cast<double*>(p) = d; };
+        },
+        [](const void* p, Json& out) { out = *static_cast<const double*>(p); }};
+    return c;
+  }
+};
+
+class PlainValues : public FieldReader {
+ public:
+  explicit PlainValues(JsonPath& path) : path_(path) {}
+  void Error(std::string message) override { path_.Error(std::move(message)); }
+  void Enter(std::string key) override { path_.Enter(std::move(key)); }
+  void Leave() override { path_.Leave(); }
+  std::optional<const TemplateNode*> ResolveObject(const Json&, const ClassInfo*) override;
+  const TemplateNode* Here() override { return nullptr; }
+  std::vector<const ClassInfo*> ClassesOn(const TemplateNode*) override { return {}; }
+  std::optional<SpriteRef> Sprite(const Json& v) override;
+  std::optional<std::shared_ptr<const SoundClip>> Sound(const Json&) override;
+  std::optional<ObjectTemplate> Template(const Json&) override;
+  std::shared_ptr<const AnimationClip> Clip(const std::string&) override;
+  bool Cue(const std::string&, const std::string&) override;
+
+  // Parses a plain value into *out; false (reported) when it does not fit.
+  template <class T>
+  bool Read(const Json& v, T* out) {
+    Setter s = Codec<T>::Get().parse(v, *this);
+    if (!s) return false;
+    s(out, InstanceMap{});
+    return true;
+  }
+  // The member key of obj into *out; a missing one is refused only when required.
+  template <class T>
+  bool Member(const Json& obj, const char* key, T* out, bool required) {
+    if (!obj.contains(key)) {
+      if (required) Error(std::string("missing \"") + key + "\"");
+      return !required;
+    }
+    JsonKey k(path_, key);
+    return Read(obj[key], out);
+  }
+
+ private:
+  JsonPath& path_;
+};
+
+// Reports each key of obj that is not one of the allowed ones; true when there is none.
+bool OnlyKeys(JsonPath& path, const Json& obj, std::initializer_list<const char*> allowed,
+              const char* what);
+
+// The files of a folder with one of the extensions (lower case), sorted, so that loading is
+// deterministic. One that cannot even be looked at (a symlink loop) is reported, in the same
+// order.
+std::vector<std::filesystem::path> FilesIn(Content& content, const std::filesystem::path& dir,
+                                           std::initializer_list<const char*> exts);
+// p relative to root, with forward slashes; a symlink loop has no canonical path, but its
+// name in the folder still tells the designer which it is.
+std::string RelPath(const std::filesystem::path& root, const std::filesystem::path& p);
+
+}  // namespace hk

@@ -1,0 +1,115 @@
+// The sprites of sprites/: PNG images by file name, and simple shapes with a label, by name,
+// from its JSON files.
+#include <stb_image.h>
+
+#include <cmath>
+
+#include "engine/base/RegularFile.hpp"
+#include "engine/content/Content.hpp"
+#include "engine/content/ContentJson.hpp"
+#include "engine/content/PlainValues.hpp"
+
+namespace hk {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// {"shape": "rect"|"ellipse", "size": [w, h], "color": .., "label": .., "pixelsPerUnit": ..}:
+// every member is read, so that all of their problems are reported at once.
+std::shared_ptr<SpriteAsset> ReadShape(JsonPath& path, const std::string& name, const Json& def) {
+  PlainValues values(path);
+  auto asset = std::make_shared<SpriteAsset>();
+  asset->name = name;
+  std::string shape = "rect";
+  Vec2 size{100, 100};
+  Color color{};
+  bool ok = values.Member(def, "shape", &shape, false);
+  ok = values.Member(def, "size", &size, false) && ok;
+  ok = values.Member(def, "color", &color, false) && ok;
+  ok = values.Member(def, "label", &asset->label, false) && ok;
+  ok = values.Member(def, "pixelsPerUnit", &asset->pixelsPerUnit, false) && ok;
+  ok =
+      OnlyKeys(path, def, {"shape", "size", "color", "label", "pixelsPerUnit"}, "a sprite shape") &&
+      ok;
+  if (shape == "rect") {
+    asset->shape = SpriteAsset::Shape::Rect;
+  } else if (shape == "ellipse") {
+    asset->shape = SpriteAsset::Shape::Ellipse;
+  } else {
+    JsonKey kk(path, "shape");
+    path.Error("expected \"rect\" or \"ellipse\", got \"" + shape + "\"");
+    ok = false;
+  }
+  if (size.x < 1 || size.y < 1 || size.x > 8192 || size.y > 8192) {
+    JsonKey kk(path, "size");
+    path.Error("a size in pixels from 1 to 8192 each");
+    ok = false;
+  }
+  if (!(asset->pixelsPerUnit > 0)) {
+    JsonKey kk(path, "pixelsPerUnit");
+    path.Error("must be more than 0");
+    ok = false;
+  }
+  if (!ok) return nullptr;
+  asset->width = static_cast<int>(std::lround(size.x));
+  asset->height = static_cast<int>(std::lround(size.y));
+  asset->color = color;
+  return asset;
+}
+
+}  // namespace
+
+void Content::LoadSprites() {
+  for (const fs::path& file : FilesIn(*this, root_ / "sprites", {".png"})) {
+    const std::string rel = RelPath(root_, file);
+    const auto bytes = ReadRegularFile(file, kMaxContentFileBytes);
+    if (!bytes.Ok()) {
+      Report({rel, "", "cannot read the file: " + bytes.Error().what});
+      continue;
+    }
+    int w = 0, h = 0, n = 0;
+    unsigned char* px =
+        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.Value().data()),
+                              static_cast<int>(bytes.Value().size()), &w, &h, &n, 4);
+    if (!px) {
+      Report({rel, "", std::string("not a readable PNG image: ") + stbi_failure_reason()});
+      continue;
+    }
+    auto asset = std::make_shared<SpriteAsset>();
+    asset->name = file.stem().string();
+    asset->shape = SpriteAsset::Shape::Image;
+    asset->width = w;
+    asset->height = h;
+    asset->rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
+    stbi_image_free(px);
+    assets_.AddSprite(SpriteRef(asset));
+  }
+  for (const fs::path& file : FilesIn(*this, root_ / "sprites", {".json"})) LoadSpriteShapes(file);
+}
+
+// A JSON file of sprite shapes by name.
+void Content::LoadSpriteShapes(const fs::path& file) {
+  const std::string rel = RelPath(root_, file);
+  auto json = ReadJsonFile(*this, rel);
+  if (!json) return;
+  JsonPath path(*this, rel);
+  if (!json->is_object()) {
+    path.Error("expected an object of sprite shapes by name");
+    return;
+  }
+  for (const auto& [name, def] : json->items()) {
+    JsonKey k(path, name);
+    if (assets_.FindSprite(name)) {
+      path.Error("a sprite named \"" + name + "\" exists already");
+      continue;
+    }
+    if (!def.is_object()) {
+      path.Error("expected an object, got " + DescribeJson(def));
+      continue;
+    }
+    if (auto asset = ReadShape(path, name, def)) assets_.AddSprite(SpriteRef(asset));
+  }
+}
+
+}  // namespace hk
