@@ -1,3 +1,4 @@
+// Clips and their tracks, animation players, and the system that steps them.
 #include "engine/anim/Animation.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Tweens and sequences: easing, building, stepping, killing.
 #include "engine/anim/Tween.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The designer field types' codecs: parsing authored values and writing defaults.
 #include "engine/reflect/Fields.hpp"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The orthographic camera: screen and world points, rays, the main camera.
 #include "engine/view/Camera.hpp"
 
 #include "engine/view/Ui.hpp"

@@ -1,4 +1,5 @@
 #pragma once
+// Camera: the orthographic 2D view, and the rays the pointer casts through it.
 #include "engine/base/Math.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
 

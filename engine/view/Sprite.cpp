@@ -1,3 +1,4 @@
+// Sprite assets, shapes, and the sprite component.
 #include "engine/view/Sprite.hpp"
 
 #include "engine/view/Ui.hpp"
