@@ -6,6 +6,7 @@
 // Those tests then rewrite their files under tests/flow/ and report themselves skipped; look
 // at the diff before committing it.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,24 @@
 namespace hk::flowtest {
 
 namespace fs = std::filesystem;
+
+// A fresh data folder of its own for each test: ctest runs each test in its own process, at
+// the same time as the others.
+class DataDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = "hk_";
+    name.append(info->test_suite_name()).append("_").append(info->name()).append("_");
+    name.append(std::to_string(getpid()));
+    data_ = fs::temp_directory_path() / name;
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+  }
+  void TearDown() override { fs::remove_all(data_); }
+
+  fs::path data_;
+};
 
 inline std::string ReadText(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

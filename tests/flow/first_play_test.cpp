@@ -14,6 +14,7 @@
 
 #include "app/Runner.hpp"
 #include "save/SaveData.hpp"
+#include "tests/flow/FlowRun.hpp"
 
 namespace hk {
 namespace {
@@ -21,11 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
-std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  EXPECT_TRUE(in.good()) << p;
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using flowtest::ReadText;
 
 // What the flow is judged by: screens shown and hidden, stages, results, saves, music, and
 // any error line (none is expected). Effects and clips are left out.
@@ -38,19 +35,8 @@ bool Interesting(const Json& record) {
   return false;
 }
 
-class FirstPlayTest : public ::testing::Test {
+class FirstPlayTest : public flowtest::DataDirTest {
  protected:
-  void SetUp() override {
-    // ctest runs each test in its own process, at the same time as the others.
-    data_ = fs::temp_directory_path() /
-            (std::string("hk_first_play_") +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-             std::to_string(getpid()));
-    fs::remove_all(data_);
-    fs::create_directories(data_);
-  }
-  void TearDown() override { fs::remove_all(data_); }
-
   // The interesting records of one run on the bundled content, without frame and time.
   std::vector<std::string> Play(const std::string& script, const std::string& name) {
     app::RunOptions o;
@@ -73,8 +59,6 @@ class FirstPlayTest : public ::testing::Test {
   std::vector<std::string> PlayFile(const std::string& file) {
     return Play(ReadText(fs::path(HK_SOURCE_DIR "/content/scripts") / file), file);
   }
-
-  fs::path data_;
 };
 
 // From the title's start button to the stage-select grid, then a tap on one stage button.

@@ -19,24 +19,11 @@
 namespace hk::flowtest {
 namespace {
 
-class FirstPlayTiming : public ::testing::Test {
+class FirstPlayTiming : public DataDirTest {
  protected:
-  void SetUp() override {
-    // ctest runs each test in its own process, at the same time as the others.
-    data_ = fs::temp_directory_path() /
-            (std::string("hk_first_play_timing_") +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-             std::to_string(getpid()));
-    fs::remove_all(data_);
-    fs::create_directories(data_);
-  }
-  void TearDown() override { fs::remove_all(data_); }
-
   std::vector<std::string> FirstPlay() {
     return RunBundled(data_, BundledScript("first-play.script"), "first-play.script");
   }
-
-  fs::path data_;
 };
 
 // The records the flow is judged by (the first-play story's), left as the runner wrote them.

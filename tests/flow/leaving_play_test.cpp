@@ -13,6 +13,7 @@
 
 #include "app/Runner.hpp"
 #include "core/GM.hpp"
+#include "tests/flow/FlowRun.hpp"
 
 namespace hk {
 namespace {
@@ -53,19 +54,8 @@ struct Played {
   }
 };
 
-class LeavingPlayTest : public ::testing::Test {
+class LeavingPlayTest : public flowtest::DataDirTest {
  protected:
-  void SetUp() override {
-    // ctest runs each test in its own process, at the same time as the others.
-    data_ = fs::temp_directory_path() /
-            (std::string("hk_leaving_play_") +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-             std::to_string(getpid()));
-    fs::remove_all(data_);
-    fs::create_directories(data_);
-  }
-  void TearDown() override { fs::remove_all(data_); }
-
   Played Play(const std::string& script, int exitCode = 0, std::string* error = nullptr) {
     app::RunOptions o;
     o.content = HK_SOURCE_DIR "/content";
@@ -90,8 +80,6 @@ class LeavingPlayTest : public ::testing::Test {
     if (error) *error = r.error;
     return run;
   }
-
-  fs::path data_;
 };
 
 TEST_F(LeavingPlayTest, ASolvedStageLeftDuringItsClearMessageIsStillClearedAndSaved) {

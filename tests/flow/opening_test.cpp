@@ -51,18 +51,8 @@ struct Case {
   std::vector<Step> shown;  // every change of the opening from the anchor frame on
 };
 
-class OpeningTest : public ::testing::Test {
+class OpeningTest : public DataDirTest {
  protected:
-  void SetUp() override {
-    data_ = fs::temp_directory_path() /
-            (std::string("hk_opening_") +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-             std::to_string(getpid()));
-    fs::remove_all(data_);
-    fs::create_directories(data_);
-  }
-  void TearDown() override { fs::remove_all(data_); }
-
   void SaveCompleted() {
     SaveData::Unload();
     SaveData::SetHost({data_, [](std::string_view line) { ADD_FAILURE() << line; }, nullptr});
@@ -90,8 +80,6 @@ class OpeningTest : public ::testing::Test {
     EXPECT_GE(anchor, 0) << "no " << c.anchorObj << (c.anchorOn ? " on" : " off");
     return shown;
   }
-
-  fs::path data_;
 };
 
 TEST_F(OpeningTest, PicturesTitleAndSkipComeAtTheirTimes) {
