@@ -1,18 +1,10 @@
 #include "app/Runner.hpp"
 
-#include <cmath>
-#include <functional>
-#include <optional>
-
-#include "core/GM.hpp"
+#include "app/ScriptDriver.hpp"
 #include "core/GameClasses.hpp"
-#include "engine/view/Camera.hpp"
 #include "engine/content/Content.hpp"
-#include "engine/physics/Physics.hpp"
 #include "engine/scene/Scene.hpp"
-#include "engine/view/Ui.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
-#include "app/Script.hpp"
 #include "save/SaveData.hpp"
 
 namespace hk::app {
@@ -31,218 +23,29 @@ fs::path DefaultContentDir() {
 
 namespace {
 
-class ScriptRun {
+// The runner's frames: the scene alone, on the fixed frame time.
+class HeadlessHost : public ScriptHost {
  public:
-  ScriptRun(Scene& scene, HeadlessPlatform& platform, double dt, std::string scriptName)
-      : scene_(scene), platform_(platform), dt_(dt), scriptName_(std::move(scriptName)) {}
-
-  // Runs every step; false with error set when a line cannot run.
-  bool Run(const std::vector<ScriptStep>& steps, std::string* error) {
-    for (const ScriptStep& s : steps) {
-      line_ = s.line;
-      if (!Step(s, error)) return false;
-      if (quit_) break;
-    }
-    return true;
+  HeadlessHost(Scene& scene, HeadlessPlatform& platform) : scene_(scene), platform_(platform) {}
+  void RunFrame(const PointerState& pointer, double dt) override {
+    scene_.SetPointer(pointer);
+    scene_.RunFrame(dt);
   }
-  bool Quit() const { return quit_; }
-
-  void Frame() {
-    scene_.SetPointer(pointer_);
-    scene_.RunFrame(dt_);
-    pointer_.pressed = pointer_.released = false;
+  void SetOffline(bool offline) override {
+    platform_.SetReachability(offline ? Reachability::NotReachable : Reachability::ViaLocalArea);
   }
-  void Frames(long long n) {
-    for (long long i = 0; i < n; ++i) Frame();
-  }
-  long long FramesFor(double seconds) const { return std::llround(seconds / dt_); }
 
  private:
-  bool Step(const ScriptStep& s, std::string* error) {
-    using Op = ScriptStep::Op;
-    switch (s.op) {
-      case Op::Wait:
-        Frames(FramesFor(s.seconds));
-        return true;
-      case Op::Frames:
-        Frames(s.frames);
-        return true;
-      case Op::Tap:
-        Tap(s.a);
-        return true;
-      case Op::Press:
-        Press(s.a);
-        return true;
-      case Op::Move:
-        pointer_.position = s.a;
-        Frame();
-        return true;
-      case Op::Release:
-        Release(s.a);
-        return true;
-      case Op::Drag:
-        Drag(s.a, s.b, s.seconds);
-        return true;
-      case Op::Click: {
-        SceneObject* o = Live(s.name, error);
-        if (!o) return false;
-        auto* button = o->GetBehaviour<ScreenButton>();
-        if (!button) return Fail(error, "object \"" + s.name + "\" has no button");
-        // A disabled button ignores it, as it would a finger.
-        InNextFrame([b = Ref<ScreenButton>(button)] {
-          if (ScreenButton* live = b.Get()) live->Click();
-        });
-        return true;
-      }
-      case Op::TapObj: {
-        auto p = PointOf(s.name, error);
-        if (!p) return false;
-        Tap(*p);
-        return true;
-      }
-      case Op::DragObj: {
-        auto from = PointOf(s.name, error);
-        if (!from) return false;
-        auto to = PointOf(s.target, error);
-        if (!to) return false;
-        Drag(*from, *to, s.seconds);
-        return true;
-      }
-      case Op::Hold: {
-        bool& flag = s.secondary ? pointer_.secondaryHeld : pointer_.middleHeld;
-        flag = true;
-        Frames(std::max(1LL, FramesFor(s.seconds)));
-        flag = false;
-        return true;
-      }
-      case Op::HoldObj: {
-        auto p = PointOf(s.name, error);
-        if (!p) return false;
-        Press(*p);
-        Frames(std::max(0LL, FramesFor(s.seconds) - 1));
-        Release(*p);
-        return true;
-      }
-      case Op::Offline:
-        platform_.SetReachability(s.on ? Reachability::NotReachable : Reachability::ViaLocalArea);
-        return true;
-      case Op::Stage:
-        return Stage(s.number, error);
-      case Op::Quit:
-        quit_ = true;
-        return true;
-    }
-    return true;
-  }
-
-  // The way a player gets there: the menu's stage select entry (which hides the title, option,
-  // clear and miss panels and destroys the live stage), then button n+1 in the next frame.
-  // Destruction takes effect at the end of a frame, so only then is the old stage gone, and
-  // the new stage's pieces find their own message objects by name.
-  bool Stage(int n, std::string* error) {
-    // The title opens in the on-start steps of the first frame; the stage select comes after.
-    if (scene_.FrameCount() == 0) Frame();
-    const Ref<GM> gm = GM::Instance();
-    if (!gm) return Fail(error, "no live behaviour starts stages (GM)");
-    const int count = gm->stageSet ? static_cast<int>(gm->stageSet->stages.size()) : 0;
-    if (n >= count)
-      return Fail(error, "no stage " + std::to_string(n) + " in a catalogue of " +
-                             std::to_string(count) + " (the first is 0)");
-    InNextFrame([gm] {
-      if (gm) gm->StageSelect();
-    });
-    // Locked or not: the button's method is called, not the button.
-    InNextFrame([gm, n] {
-      if (!gm) return;
-      if (gm->stageSelect)
-        gm->stageSelect->SelectNumber(n);
-      else
-        gm->StageButtonSelect(n);
-    });
-    return true;
-  }
-
-  // Runs the work inside the next frame, where a finger's click would land, so that what it
-  // logs carries that frame (never frame 0, before the first one).
-  void InNextFrame(std::function<void()> work) {
-    scene_.Post(std::move(work));
-    Frame();
-  }
-
-  void Press(Vec2 p) {
-    pointer_.position = p;
-    pointer_.pressed = pointer_.held = true;
-    Frame();
-  }
-  void Release(Vec2 p) {
-    pointer_.position = p;
-    pointer_.held = false;
-    pointer_.released = true;
-    Frame();
-  }
-  void Tap(Vec2 p) {
-    Press(p);
-    Release(p);
-  }
-  void Drag(Vec2 from, Vec2 to, double seconds) {
-    Press(from);
-    const long long n = std::max(1LL, FramesFor(seconds));
-    for (long long i = 1; i <= n; ++i) {
-      const float k = static_cast<float>(i) / static_cast<float>(n);
-      pointer_.position = {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
-      Frame();
-    }
-    Release(to);
-  }
-
-  bool Fail(std::string* error, std::string message) {
-    *error = scriptName_ + ":" + std::to_string(line_) + ": " + message;
-    return false;
-  }
-
-  SceneObject* Live(const std::string& name, std::string* error) {
-    SceneObject* o = scene_.Find(name);
-    if (!o) Fail(error, "no live object named \"" + name + "\"");
-    return o;
-  }
-
-  // Where a finger would touch the object: the middle of its rect, or of its hit box, or its
-  // position, on screen.
-  std::optional<Vec2> PointOf(const std::string& name, std::string* error) {
-    SceneObject* o = Live(name, error);
-    if (!o) return std::nullopt;
-    if (auto* rect = o->GetBehaviour<UiRect>(); rect && rect->Canvas()) {
-      const auto c = rect->ScreenCorners();
-      return Vec2{(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
-    }
-    Camera* cam = Camera::Main(scene_);
-    if (!cam) {
-      Fail(error, "no camera shows \"" + name + "\"");
-      return std::nullopt;
-    }
-    Vec2 at{o->Position().x, o->Position().y};
-    if (auto* box = o->GetBehaviour<HitBox>()) at = o->LocalToWorld().Apply(box->offset);
-    const Vec3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
-    return Vec2{s.x, s.y};
-  }
-
   Scene& scene_;
   HeadlessPlatform& platform_;
-  double dt_;
-  std::string scriptName_;
-  PointerState pointer_;
-  int line_ = 0;
-  bool quit_ = false;
 };
 
 }  // namespace
 
-RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
-  RunResult result;
-  std::vector<ScriptStep> steps;
+RunResult ParseRunScript(const RunOptions& options, std::vector<ScriptStep>* steps) {
   if (!options.script.empty()) {
     std::string error;
-    if (!ParseScript(options.script, &steps, &error)) {
+    if (!ParseScript(options.script, steps, &error)) {
       // "line N: ..." becomes "script.txt:N: ..."
       if (error.rfind("line ", 0) == 0) {
         const size_t colon = error.find(':');
@@ -251,10 +54,13 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
       return {2, error};
     }
   }
+  return {};
+}
 
+RunResult LoadMainScene(Content& content, std::shared_ptr<const ContentFile>* mainFile) {
+  RunResult result;
   RegisterEngineClasses();
   RegisterGameClasses();
-  Content content(options.content);
   content.LoadAll();
   std::shared_ptr<const ContentFile> main;
   if (content.Ok()) main = content.File("main.json");
@@ -268,26 +74,43 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   if (!main->scene)
     return {1,
             "main.json: the main scene must be a scene file {\"objects\": [...]}, not one object"};
+  *mainFile = std::move(main);
+  return result;
+}
+
+GameSession::GameSession(const Content& content, const ContentFile& main, Platform& platform,
+                         const EventLog::Sink& sink)
+    : scene_(platform) {
+  scene_.Events().SetSink(sink);
+  // The progress record outlives scenes; each run starts it afresh from its own data folder.
+  SaveData::Unload();
+  SaveData::SetHost(SaveDataHost::FromPlatform(platform, scene_.Events()));
+  content.Instantiate(main, scene_);
+}
+
+// The host refers to this session's platform and log, which end with it.
+GameSession::~GameSession() {
+  SaveData::Unload();
+  SaveData::SetHost({});
+}
+
+RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
+  RunResult result;
+  std::vector<ScriptStep> steps;
+  if (RunResult r = ParseRunScript(options, &steps); r.exitCode != 0) return r;
+  Content content(options.content);
+  std::shared_ptr<const ContentFile> main;
+  if (RunResult r = LoadMainScene(content, &main); r.exitCode != 0) return r;
 
   HeadlessPlatform platform(options.dataDir, options.content);
   platform.SetScreenSize(options.screen);
   platform.SetLanguage(options.lang);
   if (options.offline) platform.SetReachability(Reachability::NotReachable);
-  Scene scene(platform);
-  scene.Events().SetSink(sink);
-  // The progress record outlives scenes; each run starts it afresh from its own data folder.
-  SaveData::Unload();
-  SaveData::SetHost(SaveDataHost::FromPlatform(platform, scene.Events()));
-  // The host refers to this run's platform and log, which end with the run.
-  struct HostReset {
-    ~HostReset() {
-      SaveData::Unload();
-      SaveData::SetHost({});
-    }
-  } hostReset;
-  content.Instantiate(*main, scene);
+  GameSession session(content, *main, platform, sink);
+  Scene& scene = session.GetScene();
 
-  ScriptRun run(scene, platform, options.dt, options.scriptName);
+  HeadlessHost host(scene, platform);
+  ScriptRun run(scene, host, options.dt, options.scriptName);
   std::string error;
   if (!run.Run(steps, &error)) return {2, error};
   double until = options.seconds.value_or(options.script.empty() ? kDefaultSeconds : 0);

@@ -144,13 +144,16 @@ bool ParseScript(std::string_view text, std::vector<ScriptStep>* steps, std::str
       if (args != 1 || !Number(w[1], &n) || n < 0 || n > 1e6 || n != std::floor(n))
         return usage("stage N (the stage's index, from 0)");
       step.number = static_cast<int>(n);
+    } else if (cmd == "pause") {
+      step.op = ScriptStep::Op::Pause;
+      if (args != 0) return usage("pause");
     } else if (cmd == "quit") {
       step.op = ScriptStep::Op::Quit;
       if (args != 0) return usage("quit");
     } else {
       return fail("unknown command \"" + cmd +
                   "\" (wait, frames, tap, press, move, release, drag, click, tapobj, dragobj, "
-                  "hold, holdobj, offline, stage, quit)");
+                  "hold, holdobj, offline, stage, pause, quit)");
     }
     steps->push_back(std::move(step));
     if (end == text.size()) break;

@@ -1,0 +1,66 @@
+#pragma once
+// A script driving the game: the pointer, the network and the frames, the same for the
+// headless runner and the window. What runs a frame is the host's business.
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Script.hpp"
+#include "engine/platform/Input.hpp"
+
+namespace hk {
+class Scene;
+class SceneObject;
+}  // namespace hk
+
+namespace hk::app {
+
+class ScriptHost {
+ public:
+  virtual ~ScriptHost() = default;
+  // Runs one frame of the scene with this pointer, on the fixed frame time dt.
+  virtual void RunFrame(const PointerState& pointer, double dt) = 0;
+  virtual void SetOffline(bool offline) = 0;
+  // A `pause` line: returns once a line (or the end) arrives on standard input.
+  virtual void WaitForInput();
+  // True once the host runs no more frames (a window closed, a capture taken): the script
+  // stops where it is.
+  virtual bool Stopped() const { return false; }
+};
+
+class ScriptRun {
+ public:
+  ScriptRun(Scene& scene, ScriptHost& host, double dt, std::string scriptName)
+      : scene_(scene), host_(host), dt_(dt), scriptName_(std::move(scriptName)) {}
+
+  // Runs every step; false with error set when a line cannot run.
+  bool Run(const std::vector<ScriptStep>& steps, std::string* error);
+  bool Quit() const { return quit_; }
+
+  void Frame();
+  void Frames(long long n);
+  long long FramesFor(double seconds) const;
+
+ private:
+  bool Step(const ScriptStep& s, std::string* error);
+  bool Stage(int n, std::string* error);
+  void InNextFrame(std::function<void()> work);
+  void Press(Vec2 p);
+  void Release(Vec2 p);
+  void Tap(Vec2 p);
+  void Drag(Vec2 from, Vec2 to, double seconds);
+  bool Fail(std::string* error, std::string message);
+  SceneObject* Live(const std::string& name, std::string* error);
+  std::optional<Vec2> PointOf(const std::string& name, std::string* error);
+
+  Scene& scene_;
+  ScriptHost& host_;
+  double dt_;
+  std::string scriptName_;
+  PointerState pointer_;
+  int line_ = 0;
+  bool quit_ = false;
+};
+
+}  // namespace hk::app
