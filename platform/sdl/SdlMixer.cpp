@@ -30,7 +30,8 @@ SdlMixer::SdlMixer() {
     error_ = std::string("no audio: ").append(SDL_GetError());
     return;
   }
-  if (Mix_OpenAudio(48000, AUDIO_S16SYS, 2, 1024) != 0) {
+  // The rate the game's music and effects are made at: they play unconverted.
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
     error_ = std::string("no audio: ").append(Mix_GetError());
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return;

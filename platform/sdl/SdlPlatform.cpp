@@ -13,6 +13,13 @@ namespace hk {
 
 namespace {
 
+// The display SDL was told to use, or found in the environment.
+bool DisplayNamed() {
+  for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
 bool NoDisplay() {
   // SDL falls back to an invisible offscreen window without a display; that is only wanted
   // when asked for by name.
@@ -44,13 +51,15 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& o, std::s
   // Fingers arrive as finger events; the mouse copies SDL would make of them would be a
   // second pointer.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  const char* noDisplay =
+      "no display to open a window on (DISPLAY is not set); `xvfb-run -a hitokoma play ...` "
+      "gives it one, `hitokoma run` plays without one";
+  // Asked before SDL looks: its search through the video drivers is noisy on stderr.
+  if (!DisplayNamed()) return fail(noDisplay);
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     return fail(std::string("cannot open a window: ").append(SDL_GetError()));
   std::unique_ptr<SdlPlatform> p(new SdlPlatform());
-  if (NoDisplay())
-    return fail(
-        "no display to open a window on (DISPLAY is not set); `xvfb-run -a hitokoma play ...` "
-        "gives it one, `hitokoma run` plays without one");
+  if (NoDisplay()) return fail(noDisplay);
 
   int w = std::max(o.window.width, 16), h = std::max(o.window.height, 16);
   // A window taller than the screen would lose its bottom, where the inventory is.

@@ -23,6 +23,7 @@ constexpr int kMaxFontPx = 512;
 // Labels are measured once at this size and scaled.
 constexpr int kMeasurePx = 40;
 constexpr int kEllipseSegments = 48;
+constexpr int kMinTexture = 4;
 
 Uint8 ToByte(float v) {
   if (!(v > 0)) return 0;
@@ -44,6 +45,21 @@ float Length(Vec2 v) {
 
 SDL_Vertex Vertex(Vec2 p, SDL_Color c, float u, float v) {
   return {{p.x, p.y}, c, {u, v}};
+}
+
+// Four corners with their texture points, drawn as four triangles round the middle. Two
+// triangles would do, but SDL's software renderer turns a pair it takes for a rectangle
+// into a copy and gets quarter turns wrong.
+void Quad(SDL_Renderer* r, SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+  SDL_Vertex v[5];
+  std::copy(std::begin(corners), std::end(corners), v);
+  v[4] = corners[0];
+  v[4].position = {(corners[0].position.x + corners[2].position.x) / 2,
+                   (corners[0].position.y + corners[2].position.y) / 2};
+  v[4].tex_coord = {(corners[0].tex_coord.x + corners[2].tex_coord.x) / 2,
+                    (corners[0].tex_coord.y + corners[2].tex_coord.y) / 2};
+  static const int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+  SDL_RenderGeometry(r, texture, v, 5, kFan, 12);
 }
 
 // The drawn box's own axes on screen: along its bottom edge, and from its top down.
@@ -142,12 +158,26 @@ SDL_Texture* SdlRenderer::SpriteTextureFor(const std::shared_ptr<const SpriteAss
   if (it == sprites_.end()) {
     SpriteTexture t;
     t.asset = sprite;
-    t.w = sprite->width;
-    t.h = sprite->height;
-    t.texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                  sprite->width, sprite->height);
+    // SDL's software renderer maps some textures under 4 pixels across as one colour: a
+    // tiny image is blown up, pixel for pixel, before it is handed over.
+    const int k = std::max(1, (kMinTexture + std::min(sprite->width, sprite->height) - 1) /
+                                  std::min(sprite->width, sprite->height));
+    t.w = sprite->width * k;
+    t.h = sprite->height * k;
+    std::vector<std::uint8_t> grown;
+    const std::uint8_t* pixels = sprite->rgba.data();
+    if (k > 1) {
+      grown.resize(static_cast<size_t>(t.w) * t.h * 4);
+      for (int y = 0; y < t.h; ++y)
+        for (int x = 0; x < t.w; ++x)
+          std::copy_n(&sprite->rgba[(static_cast<size_t>(y / k) * sprite->width + x / k) * 4], 4,
+                      &grown[(static_cast<size_t>(y) * t.w + x) * 4]);
+      pixels = grown.data();
+    }
+    t.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
     if (t.texture) {
-      SDL_UpdateTexture(t.texture, nullptr, sprite->rgba.data(), sprite->width * 4);
+      SDL_UpdateTexture(t.texture, nullptr, pixels, t.w * 4);
       SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
       // The art is drawn at 200 pixels a unit and shown smaller: smoothed, not pixelated.
       SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
@@ -206,8 +236,7 @@ void SdlRenderer::DrawItemQuad(const DrawItem& item) {
   const SDL_Color c = ToSdl(item.color);
   const SDL_Vertex v[4] = {Vertex(item.corners[0], c, 0, 1), Vertex(item.corners[1], c, 1, 1),
                            Vertex(item.corners[2], c, 1, 0), Vertex(item.corners[3], c, 0, 0)};
-  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, texture, v, 4, kQuad, 6);
+  Quad(renderer_, texture, v);
 }
 
 void SdlRenderer::DrawShape(const DrawItem& item, const SpriteAsset& s) {
@@ -230,8 +259,7 @@ void SdlRenderer::DrawShape(const DrawItem& item, const SpriteAsset& s) {
   } else {
     const SDL_Vertex v[4] = {Vertex(k[0], c, 0, 0), Vertex(k[1], c, 0, 0), Vertex(k[2], c, 0, 0),
                              Vertex(k[3], c, 0, 0)};
-    static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-    SDL_RenderGeometry(renderer_, nullptr, v, 4, kQuad, 6);
+    Quad(renderer_, nullptr, v);
   }
   if (!s.label.empty()) DrawLabel(item, s.label, fill);
 }
@@ -280,8 +308,7 @@ void SdlRenderer::DrawTextQuad(const CachedTexture& t, float scale, Vec2 centre,
                            Vertex(centre + right * hw - down * hh, c, 1, 0),
                            Vertex(centre + right * hw + down * hh, c, 1, 1),
                            Vertex(centre - right * hw + down * hh, c, 0, 1)};
-  static const int kQuad[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, t.texture, v, 4, kQuad, 6);
+  Quad(renderer_, t.texture, v);
 }
 
 void SdlRenderer::DrawText(const std::string& text, float px, float x, float y, Color color,

@@ -51,6 +51,9 @@ class SdlRenderer : public Renderer {
   // Whether the font has a glyph for each character of the UTF-8 text.
   bool HasGlyphs(const std::string& utf8);
   const FontFace& Face() const { return face_; }
+  // What the caches hold now.
+  size_t CachedTexts() const { return texts_.size(); }
+  size_t CachedSprites() const { return sprites_.size(); }
   // Set when the font could not be opened: texts and labels are then not drawn.
   const std::string& FontError() const { return fontError_; }
 
