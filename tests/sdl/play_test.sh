@@ -22,6 +22,12 @@ printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened.txt"\n' "$work" >"$work/bin
 chmod +x "$work/bin/xdg-open"
 export PATH=$work/bin:$PATH SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$work/xdg
 
+# Under the sanitizers, every window draws in software without OpenGL: Mesa's software GL
+# driver leaks a little and unloads itself before the leak check could tell whose it was.
+if [ "${HK_SANITIZED:-}" = 1 ]; then
+  export SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0
+fi
+
 # Runs its arguments with a display of their own.
 display() {
   command -v xvfb-run >/dev/null || skip "no xvfb-run (scripts/setup installs xvfb)"
@@ -128,6 +134,21 @@ SCRIPT
       fail "scripts/play said: $(cat "$work/err2.txt")"
     grep -q '^{"frame":' "$work/out.txt" || fail "no event log from the headless run"
     [ -s "$work/shot.png" ] || fail "no screenshot"
+    ;;
+  look)
+    # The scene to look at: sprites in their order (not the scene's), text in both languages.
+    SDL_RENDER_DRIVER=software display "$hk" play --content "$src/tests/sdl/fixtures/look" \
+      --data-dir "$work/data" --fast --capture "$work/look.png" --at 0.1 2>"$work/err.txt" ||
+      fail "play failed: $(cat "$work/err.txt")"
+    pixel() { convert "$work/look.png" -alpha off -format "%[pixel:p{$1,$2}]" info:; }
+    [ "$(pixel 279 432)" = "srgb(255,111,145)" ] || fail "the front sprite is not on top: $(pixel 279 432)"
+    [ "$(pixel 318 461)" = "srgb(255,212,71)" ] || fail "the middle sprite is not over the back one"
+    ink() {
+      convert "$work/look.png" -crop "$1" +repage -colorspace gray -threshold 50% \
+        -format "%[fx:round(($2)*w*h)]" info:
+    }
+    [ "$(ink 540x100+0+755 1-mean)" -gt 800 ] || fail "no world text"
+    [ "$(ink 480x70+30+35 mean)" -gt 800 ] || fail "no text on the screen canvas"
     ;;
   scripts-play)
     # scripts/play with a display opens the window.
