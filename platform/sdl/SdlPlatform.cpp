@@ -154,8 +154,11 @@ ScreenSize SdlPlatform::GetScreenSize() {
   int w = 0, h = 0;
   if (SDL_GetRendererOutputSize(sdlRenderer_, &w, &h) != 0 || w <= 0 || h <= 0)
     SDL_GetWindowSize(window_, &w, &h);
+  // A minimised window has next to no drawable: the game keeps the screen it had.
+  if (w < 16 || h < 16) return lastScreen_;
   const PixelRect area = GameArea(w, h);
-  return {area.w, area.h};
+  lastScreen_ = {area.w, area.h};
+  return lastScreen_;
 }
 
 void SdlPlatform::EndFrame(const DrawList&) {

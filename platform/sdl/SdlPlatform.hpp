@@ -104,6 +104,7 @@ class SdlPlatform : public Platform {
   PointerInput pointer_;
   ScreenMap map_;
   std::optional<ScreenSize> fixedScreen_;
+  ScreenSize lastScreen_{540, 960};
   std::filesystem::path dataDir_;
   std::filesystem::path resourceRoot_;
   std::string language_ = "en";
