@@ -173,6 +173,22 @@ TEST_F(SdlRendererTest, TheDefaultSansSerifWouldDrawBoxes) {
   EXPECT_FALSE(dejavu.HasGlyphs("こんにちは"));
 }
 
+TEST_F(SdlRendererTest, AFontCollectionIsOpenedByItsFace) {
+  std::string why;
+  auto noto = FindFont("Noto Sans CJK JP", &why);
+  if (!noto || noto->file.find(".ttc") == std::string::npos)
+    GTEST_SKIP() << "no Noto Sans CJK collection here (fonts-noto-cjk)";
+  EXPECT_TRUE(noto->japanese);
+  SdlRenderer collection(sdl_, *noto);
+  EXPECT_TRUE(collection.HasGlyphs("こんにちは Hello")) << noto->file << " face " << noto->index;
+  EXPECT_TRUE(collection.FontError().empty()) << collection.FontError();
+  // A font file named directly is its first face.
+  auto file = FindFont(noto->file, &why);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->file, noto->file);
+  EXPECT_EQ(file->index, 0);
+}
+
 TEST_F(SdlRendererTest, TextsAndSpritesAreCachedNotRebuiltEachFrame) {
   DrawItem text = Box(0, 0, 100, 40, {1, 1, 1, 1});
   text.kind = DrawItem::Kind::Text;
