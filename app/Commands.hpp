@@ -4,6 +4,7 @@
 namespace hk::app {
 
 int RunCommand(int argc, char** argv, int first);
+int PlayCommand(int argc, char** argv, int first);
 int ValidateCommand(int argc, char** argv, int first);
 int SchemaCommand(int argc, char** argv, int first);
 int SaveCommand(int argc, char** argv, int first);

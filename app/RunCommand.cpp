@@ -6,16 +6,13 @@
 #include <sstream>
 
 #include "app/Commands.hpp"
+#include "app/GameOptions.hpp"
 #include "app/Options.hpp"
 #include "app/Runner.hpp"
-#include "engine/base/RegularFile.hpp"
 
 namespace hk::app {
 
 namespace {
-
-// A script is typed by hand or recorded; a megabyte is hours of play.
-constexpr std::size_t kMaxScriptBytes = 1u << 20;
 
 constexpr const char* kRunHelp =
     "usage: hitokoma run [options]\n"
@@ -32,14 +29,6 @@ constexpr const char* kRunHelp =
     "                   with one, the script's end)\n"
     "  --capture FILE   write a PNG of the last frame (one more frame is run to draw it)\n"
     "  --log FILE       write the event log there instead of standard output\n";
-
-std::optional<ScreenSize> ParseScreen(const std::string& s) {
-  int w = 0, h = 0;
-  char x = 0, extra = 0;
-  if (std::sscanf(s.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || x != 'x') return {};
-  if (w < 16 || h < 16 || w > 8192 || h > 8192) return {};
-  return ScreenSize{w, h};
-}
 
 // A temporary data folder that goes away with the run.
 struct TempDir {
@@ -59,21 +48,9 @@ int RunCommand(int argc, char** argv, int first) {
     return 0;
   }
   RunOptions run;
-  run.content = opts.Take("--content").value_or(DefaultContentDir().string());
-  const auto dataDir = opts.Take("--data-dir");
-  if (auto lang = opts.Take("--lang")) {
-    if (*lang != "ja" && *lang != "en") opts.Error("--lang: \"" + *lang + "\" is not ja or en");
-    run.lang = *lang;
-  }
-  run.offline = opts.TakeFlag("--offline");
-  if (auto s = opts.Take("--screen")) {
-    if (auto screen = ParseScreen(*s))
-      run.screen = *screen;
-    else
-      opts.Error("--screen: \"" + *s + "\" is not WxH (16 to 8192 pixels each), e.g. 1080x1920");
-  }
-  run.dt = opts.TakeNumber("--dt", 0.025, 0.001, 1);
-  const auto script = opts.Take("--script");
+  const GameOptionFiles files = TakeGameOptions(opts, &run);
+  const auto& dataDir = files.dataDir;
+  const auto& script = files.script;
   const bool hasSeconds = [&] {
     // TakeNumber cannot tell a given value from the fallback.
     for (int i = first; i < argc; ++i)
@@ -82,8 +59,8 @@ int RunCommand(int argc, char** argv, int first) {
   }();
   const double seconds = opts.TakeNumber("--seconds", kDefaultSeconds, 0, 24 * 3600);
   if (hasSeconds) run.seconds = seconds;
-  if (auto c = opts.Take("--capture")) run.capture = *c;
-  const auto logFile = opts.Take("--log");
+  if (files.capture) run.capture = *files.capture;
+  const auto& logFile = files.log;
   opts.Finish();
   if (!opts.Errors().empty()) {
     for (const auto& e : opts.Errors()) std::fprintf(stderr, "hitokoma run: %s\n", e.c_str());
@@ -91,23 +68,17 @@ int RunCommand(int argc, char** argv, int first) {
   }
 
   if (script) {
-    auto text = ReadRegularFile(*script, kMaxScriptBytes);
-    if (!text.Ok()) {
-      std::fprintf(stderr, "hitokoma run: %s: cannot read the script: %s\n", script->c_str(),
-                   text.Error().what.c_str());
-      return 1;  // a file that cannot be read, like the content's
+    if (Status loaded = LoadScriptFile(*script, run); !loaded.Ok()) {
+      std::fprintf(stderr, "hitokoma run: %s\n", loaded.Error().Message().c_str());
+      return 1;
     }
-    run.script = std::move(text).Value();
-    run.scriptName = *script;
-    if (run.script.empty()) run.script.push_back('\n');  // an empty script is still a script
   }
 
   TempDir temp;
   std::error_code ec;
   if (dataDir) {
     run.dataDir = *dataDir;
-    std::filesystem::create_directories(run.dataDir, ec);
-    if (!std::filesystem::is_directory(run.dataDir, ec)) {
+    if (!MakeDataDir(run.dataDir)) {
       std::fprintf(stderr, "hitokoma run: cannot use %s as the data folder\n", dataDir->c_str());
       return 1;
     }

@@ -1,18 +1,10 @@
 #include "app/Runner.hpp"
 
-#include <cmath>
-#include <functional>
-#include <optional>
-
-#include "core/GM.hpp"
+#include "app/ScriptDriver.hpp"
 #include "core/GameClasses.hpp"
-#include "engine/view/Camera.hpp"
 #include "engine/content/Content.hpp"
-#include "engine/physics/Physics.hpp"
 #include "engine/scene/Scene.hpp"
-#include "engine/view/Ui.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
-#include "app/Script.hpp"
 #include "save/SaveData.hpp"
 #include "screens/StageSelect.hpp"
 #include "screens/StageSet.hpp"
@@ -33,203 +25,21 @@ fs::path DefaultContentDir() {
 
 namespace {
 
-class ScriptRun {
+// The runner's frames: the scene alone, on the fixed frame time.
+class HeadlessHost : public ScriptHost {
  public:
-  ScriptRun(Scene& scene, HeadlessPlatform& platform, double dt)
-      : scene_(scene), platform_(platform), dt_(dt) {}
-
-  // Runs every step; the error is at the line that cannot run.
-  Status Run(const std::vector<ScriptStep>& steps) {
-    for (const ScriptStep& s : steps) {
-      line_ = s.line;
-      if (Status done = Step(s); !done.Ok()) return done;
-      if (quit_) break;
-    }
-    return {};
+  HeadlessHost(Scene& scene, HeadlessPlatform& platform) : scene_(scene), platform_(platform) {}
+  void RunFrame(const PointerState& pointer, double dt) override {
+    scene_.SetPointer(pointer);
+    scene_.RunFrame(dt);
   }
-  bool Quit() const { return quit_; }
-
-  void Frame() {
-    scene_.SetPointer(pointer_);
-    scene_.RunFrame(dt_);
-    pointer_.pressed = pointer_.released = false;
+  void SetOffline(bool offline) override {
+    platform_.SetReachability(offline ? Reachability::NotReachable : Reachability::ViaLocalArea);
   }
-  void Frames(long long n) {
-    for (long long i = 0; i < n; ++i) Frame();
-  }
-  long long FramesFor(double seconds) const { return std::llround(seconds / dt_); }
 
  private:
-  Status Step(const ScriptStep& s) {
-    using Op = ScriptStep::Op;
-    switch (s.op) {
-      case Op::Wait:
-        Frames(FramesFor(s.seconds));
-        return {};
-      case Op::Frames:
-        Frames(s.frames);
-        return {};
-      case Op::Tap:
-        Tap(s.a);
-        return {};
-      case Op::Press:
-        Press(s.a);
-        return {};
-      case Op::Move:
-        pointer_.position = s.a;
-        Frame();
-        return {};
-      case Op::Release:
-        Release(s.a);
-        return {};
-      case Op::Drag:
-        Drag(s.a, s.b, s.seconds);
-        return {};
-      case Op::Click: {
-        auto o = Live(s.name);
-        if (!o.Ok()) return o.Error();
-        auto* button = o.Value()->GetBehaviour<ScreenButton>();
-        if (!button) return Fail("object \"" + s.name + "\" has no button");
-        // A disabled button ignores it, as it would a finger.
-        InNextFrame([b = Ref<ScreenButton>(button)] {
-          if (ScreenButton* live = b.Get()) live->Click();
-        });
-        return {};
-      }
-      case Op::TapObj: {
-        auto p = PointOf(s.name);
-        if (!p.Ok()) return p.Error();
-        Tap(p.Value());
-        return {};
-      }
-      case Op::DragObj: {
-        auto from = PointOf(s.name);
-        if (!from.Ok()) return from.Error();
-        auto to = PointOf(s.target);
-        if (!to.Ok()) return to.Error();
-        Drag(from.Value(), to.Value(), s.seconds);
-        return {};
-      }
-      case Op::Hold: {
-        bool& flag = s.secondary ? pointer_.secondaryHeld : pointer_.middleHeld;
-        flag = true;
-        Frames(std::max(1LL, FramesFor(s.seconds)));
-        flag = false;
-        return {};
-      }
-      case Op::HoldObj: {
-        auto p = PointOf(s.name);
-        if (!p.Ok()) return p.Error();
-        Press(p.Value());
-        Frames(std::max(0LL, FramesFor(s.seconds) - 1));
-        Release(p.Value());
-        return {};
-      }
-      case Op::Offline:
-        platform_.SetReachability(s.on ? Reachability::NotReachable : Reachability::ViaLocalArea);
-        return {};
-      case Op::Stage:
-        return Stage(s.number);
-      case Op::Quit:
-        quit_ = true;
-        return {};
-    }
-    return {};
-  }
-
-  // The way a player gets there: the menu's stage select entry (which hides the title, option,
-  // clear and miss panels and destroys the live stage), then button n+1 in the next frame.
-  // Destruction takes effect at the end of a frame, so only then is the old stage gone, and
-  // the new stage's pieces find their own message objects by name.
-  Status Stage(int n) {
-    // The title opens in the on-start steps of the first frame; the stage select comes after.
-    if (scene_.FrameCount() == 0) Frame();
-    const Ref<GM> gm = GM::Instance();
-    if (!gm) return Fail("no live behaviour starts stages (GM)");
-    const int count = gm->stageSet ? static_cast<int>(gm->stageSet->stages.size()) : 0;
-    if (n >= count)
-      return Fail("no stage " + std::to_string(n) + " in a catalogue of " + std::to_string(count) +
-                  " (the first is 0)");
-    InNextFrame([gm] {
-      if (gm) gm->StageSelect();
-    });
-    // Locked or not: the button's method is called, not the button.
-    InNextFrame([gm, n] {
-      if (!gm) return;
-      if (gm->stageSelect)
-        gm->stageSelect->SelectNumber(n);
-      else
-        gm->StageButtonSelect(n);
-    });
-    return {};
-  }
-
-  // Runs the work inside the next frame, where a finger's click would land, so that what it
-  // logs carries that frame (never frame 0, before the first one).
-  void InNextFrame(std::function<void()> work) {
-    scene_.Post(std::move(work));
-    Frame();
-  }
-
-  void Press(Vec2 p) {
-    pointer_.position = p;
-    pointer_.pressed = pointer_.held = true;
-    Frame();
-  }
-  void Release(Vec2 p) {
-    pointer_.position = p;
-    pointer_.held = false;
-    pointer_.released = true;
-    Frame();
-  }
-  void Tap(Vec2 p) {
-    Press(p);
-    Release(p);
-  }
-  void Drag(Vec2 from, Vec2 to, double seconds) {
-    Press(from);
-    const long long n = std::max(1LL, FramesFor(seconds));
-    for (long long i = 1; i <= n; ++i) {
-      const float k = static_cast<float>(i) / static_cast<float>(n);
-      pointer_.position = {from.x + (to.x - from.x) * k, from.y + (to.y - from.y) * k};
-      Frame();
-    }
-    Release(to);
-  }
-
-  Error Fail(std::string message) const {
-    return Error::AtLine(static_cast<std::size_t>(line_), std::move(message));
-  }
-
-  Result<SceneObject*> Live(const std::string& name) {
-    if (SceneObject* o = scene_.Find(name)) return o;
-    return Fail("no live object named \"" + name + "\"");
-  }
-
-  // Where a finger would touch the object: the middle of its rect, or of its hit box, or its
-  // position, on screen.
-  Result<Vec2> PointOf(const std::string& name) {
-    auto live = Live(name);
-    if (!live.Ok()) return live.Error();
-    SceneObject* o = live.Value();
-    if (auto* rect = o->GetBehaviour<UiRect>(); rect && rect->Canvas()) {
-      const auto c = rect->ScreenCorners();
-      return Vec2{(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
-    }
-    Camera* cam = Camera::Main(scene_);
-    if (!cam) return Fail("no camera shows \"" + name + "\"");
-    Vec2 at{o->Position().x, o->Position().y};
-    if (auto* box = o->GetBehaviour<HitBox>()) at = o->LocalToWorld().Apply(box->offset);
-    const Vec3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
-    return Vec2{s.x, s.y};
-  }
-
   Scene& scene_;
   HeadlessPlatform& platform_;
-  double dt_;
-  PointerState pointer_;
-  int line_ = 0;
-  bool quit_ = false;
 };
 
 // "script.txt:12: what is wrong"
@@ -244,18 +54,17 @@ std::string AtScriptLine(const std::string& scriptName, const Error& e) {
 
 }  // namespace
 
-RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
-  RunResult result;
-  std::vector<ScriptStep> steps;
-  if (!options.script.empty()) {
-    auto parsed = ParseScript(options.script);
-    if (!parsed.Ok()) return {2, AtScriptLine(options.scriptName, parsed.Error())};
-    steps = std::move(parsed).Value();
-  }
+Result<std::vector<ScriptStep>> ParseRunScript(const RunOptions& options) {
+  if (options.script.empty()) return std::vector<ScriptStep>{};
+  auto parsed = ParseScript(options.script);
+  if (!parsed.Ok()) return Error{options.scriptName, AtScriptLine(options.scriptName, parsed.Error())};
+  return parsed;
+}
 
+RunResult LoadMainScene(Content& content, std::shared_ptr<const ContentFile>* mainFile) {
+  RunResult result;
   RegisterEngineClasses();
   RegisterGameClasses();
-  Content content(options.content);
   content.LoadAll();
   std::shared_ptr<const ContentFile> main;
   if (content.Ok()) main = content.File("main.json");
@@ -269,28 +78,45 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   if (!main->scene)
     return {1,
             "main.json: the main scene must be a scene file {\"objects\": [...]}, not one object"};
+  *mainFile = std::move(main);
+  return result;
+}
+
+GameSession::GameSession(const Content& content, const ContentFile& main, Platform& platform,
+                         const EventLog::Sink& sink)
+    : scene_(platform) {
+  scene_.Events().SetSink(sink);
+  // The progress record outlives scenes; each run starts it afresh from its own data folder.
+  SaveData::Unload();
+  SaveData::SetHost(SaveDataHost::FromPlatform(platform, scene_.Events()));
+  content.Instantiate(main, scene_);
+}
+
+// The host refers to this session's platform and log, which end with it.
+GameSession::~GameSession() {
+  SaveData::Unload();
+  SaveData::SetHost({});
+}
+
+RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
+  RunResult result;
+  auto parsed = ParseRunScript(options);
+  if (!parsed.Ok()) return {2, parsed.Error().what};
+  const std::vector<ScriptStep>& steps = parsed.Value();
+  Content content(options.content);
+  std::shared_ptr<const ContentFile> main;
+  if (RunResult r = LoadMainScene(content, &main); r.exitCode != 0) return r;
 
   HeadlessPlatform platform(options.dataDir, options.content);
   platform.SetScreenSize(options.screen);
   platform.SetLanguage(options.lang);
   if (options.offline) platform.SetReachability(Reachability::NotReachable);
-  Scene scene(platform);
-  scene.Events().SetSink(sink);
-  // The progress record outlives scenes; each run starts it afresh from its own data folder.
-  SaveData::Unload();
-  SaveData::SetHost(SaveDataHost::FromPlatform(platform, scene.Events()));
-  // The host refers to this run's platform and log, which end with the run.
-  struct HostReset {
-    ~HostReset() {
-      SaveData::Unload();
-      SaveData::SetHost({});
-    }
-  } hostReset;
-  content.Instantiate(*main, scene);
+  GameSession session(content, *main, platform, sink);
+  Scene& scene = session.GetScene();
 
-  ScriptRun run(scene, platform, options.dt);
-  if (const Status done = run.Run(steps); !done.Ok())
-    return {2, AtScriptLine(options.scriptName, done.Error())};
+  HeadlessHost host(scene, platform);
+  ScriptRun run(scene, host, options.dt, options.scriptName);
+  if (Status done = run.Run(steps); !done.Ok()) return {2, done.Error().Message()};
   double until = options.seconds.value_or(options.script.empty() ? kDefaultSeconds : 0);
   if (!run.Quit())
     while (scene.Time() + options.dt / 2 < until) run.Frame();

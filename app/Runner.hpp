@@ -2,11 +2,21 @@
 // The headless runner: the real game on the content folder, driven by a script on a fixed
 // frame time, writing the event log. `hitokoma run` and in-process scenario tests use it.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/Script.hpp"
 #include "engine/base/EventLog.hpp"
+#include "engine/base/Result.hpp"
 #include "engine/platform/Platform.hpp"
+#include "engine/scene/Scene.hpp"
+
+namespace hk {
+class Content;
+struct ContentFile;
+}  // namespace hk
 
 namespace hk::app {
 
@@ -33,6 +43,28 @@ struct RunResult {
 };
 
 RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink);
+
+// ----- what `run` and the window's `play` share
+
+// The steps of options.script (none without one), or "script:N: what is wrong" (exit code 2).
+Result<std::vector<ScriptStep>> ParseRunScript(const RunOptions& options);
+// Loads every file of the content folder; the main scene, or exit code 1 with every problem.
+RunResult LoadMainScene(Content& content, std::shared_ptr<const ContentFile>* main);
+
+// The main scene live on a platform, its events going to sink, with the progress record kept
+// in the platform's data folder while the session lasts.
+class GameSession {
+ public:
+  GameSession(const Content& content, const ContentFile& main, Platform& platform,
+              const EventLog::Sink& sink);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+  Scene& GetScene() { return scene_; }
+
+ private:
+  Scene scene_;
+};
 
 // The default content folder: ./content when there is one, else the source tree's.
 std::filesystem::path DefaultContentDir();

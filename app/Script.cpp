@@ -144,6 +144,7 @@ const Command kCommands[] = {
        s.number = static_cast<int>(n);
        return true;
      }},
+    {"pause", "pause", Op::Pause, [](const Line& l, ScriptStep&) { return l.Args() == 0; }},
     {"quit", "quit", Op::Quit, [](const Line& l, ScriptStep&) { return l.Args() == 0; }},
 };
 

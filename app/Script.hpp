@@ -26,6 +26,7 @@ struct ScriptStep {
     HoldObj,  // holdobj NAME S
     Offline,  // offline on|off
     Stage,    // stage N
+    Pause,    // pause
     Quit,     // quit
   };
   Op op = Op::Wait;

@@ -10,6 +10,7 @@ constexpr const char* kHelp =
     "usage: hitokoma <command> [options]\n"
     "\n"
     "commands:\n"
+    "  play       play the game in a window, with sound\n"
     "  run        run the game headless on a fixed frame time and print the event log\n"
     "  validate   load every content file and report every problem\n"
     "  schema     list every behaviour with its designer fields and methods\n"
@@ -37,6 +38,7 @@ int main(int argc, char** argv) {
     std::fputs(kHelp, stdout);
     return 0;
   }
+  if (cmd == "play") return hk::app::PlayCommand(argc, argv, 2);
   if (cmd == "run") return hk::app::RunCommand(argc, argv, 2);
   if (cmd == "validate") return hk::app::ValidateCommand(argc, argv, 2);
   if (cmd == "schema") return hk::app::SchemaCommand(argc, argv, 2);

@@ -53,3 +53,13 @@ add_test(NAME cli_script_must_be_a_small_regular_file
                         grep -q 'larger than 1048576 bytes' script-err.txt"
                  sh $<TARGET_FILE:hitokoma>
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# A pause line waits for a line on standard input, then goes on; the end of the input goes
+# on too, so a script never hangs on a closed input.
+add_test(NAME cli_script_pause_waits_for_standard_input
+         COMMAND sh -c "printf 'wait 0.1\\npause\\nwait 0.1\\n' >pause.script
+                        printf '\\n' | \"$1\" run --script pause.script --log pause1.log 2>pause.err || exit 1
+                        grep -q '^pause.script:2: paused' pause.err || exit 1
+                        \"$1\" run --script pause.script --log pause2.log </dev/null 2>/dev/null || exit 1
+                        cmp pause1.log pause2.log"
+                 sh $<TARGET_FILE:hitokoma>
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})

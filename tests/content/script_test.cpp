@@ -21,11 +21,11 @@ TEST(Script, ParsesEveryCommand) {
       "drag 0 0 100 200\ndrag 0 0 100 200 1.5\n"
       "click \"Main Camera\"\ntapobj Key\ndragobj Key Door 0.25\n"
       "hold secondary 1\nhold middle 0.2\nholdobj playerMove 2\n"
-      "offline on\noffline off\nstage 3\nquit\n";
+      "offline on\noffline off\nstage 3\npause\nquit\n";
   auto parsed = ParseScript(text);
   ASSERT_TRUE(parsed.Ok()) << parsed.Error().Message();
   const std::vector<ScriptStep>& steps = parsed.Value();
-  ASSERT_EQ(steps.size(), 18u);
+  ASSERT_EQ(steps.size(), 19u);
   EXPECT_EQ(steps[0].line, 2);
   EXPECT_DOUBLE_EQ(steps[0].seconds, 0.5);
   EXPECT_EQ(steps[1].frames, 3);
@@ -39,7 +39,8 @@ TEST(Script, ParsesEveryCommand) {
   EXPECT_FALSE(steps[12].secondary);
   EXPECT_TRUE(steps[14].on);
   EXPECT_EQ(steps[16].number, 3);
-  EXPECT_EQ(steps[17].op, ScriptStep::Op::Quit);
+  EXPECT_EQ(steps[17].op, ScriptStep::Op::Pause);
+  EXPECT_EQ(steps[18].op, ScriptStep::Op::Quit);
 }
 
 TEST(Script, BadLinesNameTheirLine) {

@@ -1,0 +1,399 @@
+#include "platform/sdl/SdlRenderer.hpp"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/view/Sprite.hpp"
+
+// Static: the headless front end compiles the same writer, and both may be linked together.
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+namespace hk {
+
+namespace {
+
+// Unused this many frames (three seconds at 40 per second), a texture or font is let go.
+constexpr long long kKeepFrames = 120;
+constexpr int kMaxFontPx = 512;
+// Labels are measured once at this size and scaled.
+constexpr int kMeasurePx = 40;
+constexpr int kEllipseSegments = 48;
+constexpr int kMinTexture = 4;
+
+Uint8 ToByte(float v) {
+  if (!(v > 0)) return 0;
+  if (v >= 1) return 255;
+  return static_cast<Uint8>(v * 255.0f + 0.5f);
+}
+
+SDL_Color ToSdl(Color c) {
+  return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+}
+
+Color Mul(Color a, Color b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
+
+float Length(Vec2 v) {
+  return std::sqrt(v.x * v.x + v.y * v.y);
+}
+
+SDL_Vertex Vertex(Vec2 p, SDL_Color c, float u, float v) {
+  return {{p.x, p.y}, c, {u, v}};
+}
+
+// Four corners with their texture points, drawn as four triangles round the middle. Two
+// triangles would do, but SDL's software renderer turns a pair it takes for a rectangle
+// into a copy and gets quarter turns wrong.
+void Quad(SDL_Renderer* r, SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+  SDL_Vertex v[5];
+  std::copy(std::begin(corners), std::end(corners), v);
+  v[4] = corners[0];
+  v[4].position = {(corners[0].position.x + corners[2].position.x) / 2,
+                   (corners[0].position.y + corners[2].position.y) / 2};
+  v[4].tex_coord = {(corners[0].tex_coord.x + corners[2].tex_coord.x) / 2,
+                    (corners[0].tex_coord.y + corners[2].tex_coord.y) / 2};
+  static const int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
+  SDL_RenderGeometry(r, texture, v, 5, kFan, 12);
+}
+
+// The drawn box's own axes on screen: along its bottom edge, and from its top down.
+void BoxAxes(const DrawItem& item, Vec2* right, Vec2* down) {
+  const Vec2* c = item.corners;
+  const Vec2 r = c[1] - c[0], d = c[0] - c[3];
+  const float lr = Length(r), ld = Length(d);
+  *right = lr > 1e-6f ? Vec2{r.x / lr, r.y / lr} : Vec2{1, 0};
+  *down = ld > 1e-6f ? Vec2{d.x / ld, d.y / ld} : Vec2{0, 1};
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines(1);
+  for (char ch : text) {
+    if (ch == '\n')
+      lines.emplace_back();
+    else
+      lines.back().push_back(ch);
+  }
+  return lines;
+}
+
+}  // namespace
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, FontFace face)
+    : renderer_(renderer), face_(std::move(face)) {
+  if (TTF_Init() == 0)
+    ttfInit_ = true;
+  else
+    fontError_ = std::string("SDL_ttf: ").append(TTF_GetError());
+}
+
+SdlRenderer::~SdlRenderer() {
+  for (auto& [key, t] : texts_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [key, t] : sprites_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  for (auto& [px, f] : fonts_)
+    if (f.first) TTF_CloseFont(f.first);
+  if (target_) SDL_DestroyTexture(target_);
+  if (ttfInit_) TTF_Quit();
+}
+
+TTF_Font* SdlRenderer::Font(int px) {
+  px = std::clamp(px, 1, kMaxFontPx);
+  auto it = fonts_.find(px);
+  if (it == fonts_.end()) {
+    TTF_Font* f = nullptr;
+    if (fontError_.empty()) {
+      f = TTF_OpenFontIndex(face_.file.c_str(), px, face_.index);
+      if (!f) fontError_ = face_.file + ": " + TTF_GetError();
+    }
+    it = fonts_.emplace(px, std::make_pair(f, frame_)).first;
+  }
+  it->second.second = frame_;
+  return it->second.first;
+}
+
+const SdlRenderer::CachedTexture* SdlRenderer::TextTexture(const std::string& text, int px,
+                                                           int wrapWidth, bool left) {
+  px = std::clamp(px, 1, kMaxFontPx);
+  const auto key = std::make_tuple(text, px, wrapWidth, left);
+  auto it = texts_.find(key);
+  if (it == texts_.end()) {
+    CachedTexture t;
+    if (TTF_Font* font = Font(px)) {
+      TTF_SetFontWrappedAlign(font, left ? TTF_WRAPPED_ALIGN_LEFT : TTF_WRAPPED_ALIGN_CENTER);
+      if (SDL_Surface* s = TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), {255, 255, 255, 255},
+                                                          static_cast<Uint32>(wrapWidth))) {
+        t.texture = SDL_CreateTextureFromSurface(renderer_, s);
+        t.w = s->w;
+        t.h = s->h;
+        SDL_FreeSurface(s);
+        if (t.texture) {
+          SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+          SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+        }
+      }
+    }
+    // A text that cannot be drawn is remembered too, so it is not tried again every frame.
+    it = texts_.emplace(key, t).first;
+  } else {
+    Font(px);  // still in use
+  }
+  it->second.used = frame_;
+  return it->second.texture ? &it->second : nullptr;
+}
+
+SDL_Texture* SdlRenderer::SpriteTextureFor(const std::shared_ptr<const SpriteAsset>& sprite) {
+  auto it = sprites_.find(sprite.get());
+  if (it != sprites_.end() && it->second.asset.lock() != sprite) {
+    if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+    sprites_.erase(it);
+    it = sprites_.end();
+  }
+  if (it == sprites_.end()) {
+    SpriteTexture t;
+    t.asset = sprite;
+    // SDL's software renderer maps some textures under 4 pixels across as one colour: a
+    // tiny image is blown up, pixel for pixel, before it is handed over.
+    const int k = std::max(1, (kMinTexture + std::min(sprite->width, sprite->height) - 1) /
+                                  std::min(sprite->width, sprite->height));
+    t.w = sprite->width * k;
+    t.h = sprite->height * k;
+    std::vector<std::uint8_t> grown;
+    const std::uint8_t* pixels = sprite->rgba.data();
+    if (k > 1) {
+      grown.resize(static_cast<size_t>(t.w) * t.h * 4);
+      for (int y = 0; y < t.h; ++y)
+        for (int x = 0; x < t.w; ++x)
+          std::copy_n(&sprite->rgba[(static_cast<size_t>(y / k) * sprite->width + x / k) * 4], 4,
+                      &grown[(static_cast<size_t>(y) * t.w + x) * 4]);
+      pixels = grown.data();
+    }
+    t.texture =
+        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+    if (t.texture) {
+      SDL_UpdateTexture(t.texture, nullptr, pixels, t.w * 4);
+      SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+      // The art is drawn at 200 pixels a unit and shown smaller: smoothed, not pixelated.
+      SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+    }
+    it = sprites_.emplace(sprite.get(), std::move(t)).first;
+  }
+  it->second.used = frame_;
+  return it->second.texture;
+}
+
+void SdlRenderer::Render(const DrawList& list) {
+  ++frame_;
+  const int w = std::max(list.width, 1), h = std::max(list.height, 1);
+  if (!target_ || w != targetW_ || h != targetH_) {
+    if (target_) SDL_DestroyTexture(target_);
+    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    targetW_ = w;
+    targetH_ = h;
+    if (!target_) return;
+    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
+  }
+  SDL_SetRenderTarget(renderer_, target_);
+  const SDL_Color clear = ToSdl(list.clear);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderClear(renderer_);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  for (const DrawItem& item : list.items) {
+    if (item.kind == DrawItem::Kind::Text) {
+      if (item.text.empty() || !(item.fontSize >= 1) || item.color.a <= 0) continue;
+      const int px = static_cast<int>(std::lround(std::min(item.fontSize, 1.0f * kMaxFontPx)));
+      const CachedTexture* t = TextTexture(item.text, px, 0);
+      if (!t) continue;
+      Vec2 right, down;
+      BoxAxes(item, &right, &down);
+      DrawTextQuad(*t, item.fontSize / static_cast<float>(px),
+                   (item.corners[0] + item.corners[2]) * 0.5f, right, down, item.color);
+    } else {
+      DrawItemQuad(item);
+    }
+  }
+  SDL_SetRenderTarget(renderer_, nullptr);
+  if (frame_ % 60 == 0) Evict();
+}
+
+void SdlRenderer::DrawItemQuad(const DrawItem& item) {
+  const SpriteAsset* s = item.sprite.get();
+  if (s && s->shape != SpriteAsset::Shape::Image) {
+    DrawShape(item, *s);
+    return;
+  }
+  const bool image = s && s->width > 0 && s->height > 0 &&
+                     s->rgba.size() >= static_cast<size_t>(s->width) * s->height * 4;
+  // An image without pixels is a box in the tint, as a plain box is.
+  SDL_Texture* texture = image ? SpriteTextureFor(item.sprite) : nullptr;
+  const SDL_Color c = ToSdl(item.color);
+  const SDL_Vertex v[4] = {Vertex(item.corners[0], c, 0, 1), Vertex(item.corners[1], c, 1, 1),
+                           Vertex(item.corners[2], c, 1, 0), Vertex(item.corners[3], c, 0, 0)};
+  Quad(renderer_, texture, v);
+}
+
+void SdlRenderer::DrawShape(const DrawItem& item, const SpriteAsset& s) {
+  const Color fill = Mul(s.color, item.color);
+  const SDL_Color c = ToSdl(fill);
+  const Vec2* k = item.corners;
+  if (s.shape == SpriteAsset::Shape::Ellipse) {
+    const Vec2 ex = k[1] - k[0], ey = k[3] - k[0];
+    auto at = [&](float u, float v) { return k[0] + ex * u + ey * v; };
+    std::vector<SDL_Vertex> v;
+    std::vector<int> idx;
+    v.push_back(Vertex(at(0.5f, 0.5f), c, 0, 0));
+    for (int i = 0; i < kEllipseSegments; ++i) {
+      const float a = 2 * 3.14159265f * static_cast<float>(i) / kEllipseSegments;
+      v.push_back(Vertex(at(0.5f + 0.5f * std::cos(a), 0.5f + 0.5f * std::sin(a)), c, 0, 0));
+      idx.insert(idx.end(), {0, 1 + i, 1 + (i + 1) % kEllipseSegments});
+    }
+    SDL_RenderGeometry(renderer_, nullptr, v.data(), static_cast<int>(v.size()), idx.data(),
+                       static_cast<int>(idx.size()));
+  } else {
+    const SDL_Vertex v[4] = {Vertex(k[0], c, 0, 0), Vertex(k[1], c, 0, 0), Vertex(k[2], c, 0, 0),
+                             Vertex(k[3], c, 0, 0)};
+    Quad(renderer_, nullptr, v);
+  }
+  if (!s.label.empty()) DrawLabel(item, s.label, fill);
+}
+
+// Placeholder art names itself: the label as large as fits inside the shape, in ink that
+// reads on its fill.
+void SdlRenderer::DrawLabel(const DrawItem& item, const std::string& label, Color fill) {
+  auto it = labels_.find(label);
+  if (it == labels_.end()) {
+    int widest = 0;
+    const auto lines = Lines(label);
+    if (TTF_Font* f = Font(kMeasurePx))
+      for (const auto& line : lines) {
+        int w = 0, h = 0;
+        if (!line.empty() && TTF_SizeUTF8(f, line.c_str(), &w, &h) == 0)
+          widest = std::max(widest, w);
+      }
+    it = labels_.emplace(label, std::make_pair(widest, static_cast<int>(lines.size()))).first;
+  }
+  const auto [widest, lines] = it->second;
+  TTF_Font* measure = Font(kMeasurePx);
+  if (widest <= 0 || !measure) return;
+  const Vec2* c = item.corners;
+  const float boxW = Length(c[1] - c[0]), boxH = Length(c[3] - c[0]);
+  const float skip = static_cast<float>(TTF_FontLineSkip(measure)) / kMeasurePx;
+  const float byWidth = 0.85f * boxW * kMeasurePx / static_cast<float>(widest);
+  const float byHeight = 0.7f * boxH / (static_cast<float>(lines) * skip);
+  const float px = std::min({byWidth, byHeight, 0.3f * boxH});
+  if (px < 4) return;
+  const int size = static_cast<int>(std::lround(std::min(px, 1.0f * kMaxFontPx)));
+  const CachedTexture* t = TextTexture(label, size, 0);
+  if (!t) return;
+  const float luminance = 0.2126f * fill.r + 0.7152f * fill.g + 0.0722f * fill.b;
+  const Color ink = luminance > 0.55f ? Color{0.1f, 0.1f, 0.12f, 1} : Color{0.97f, 0.97f, 0.97f, 1};
+  Vec2 right, down;
+  BoxAxes(item, &right, &down);
+  DrawTextQuad(*t, px / static_cast<float>(size), (c[0] + c[2]) * 0.5f, right, down,
+               {ink.r, ink.g, ink.b, ink.a * item.color.a});
+}
+
+void SdlRenderer::DrawTextQuad(const CachedTexture& t, float scale, Vec2 centre, Vec2 right,
+                               Vec2 down, Color color) {
+  const float hw = static_cast<float>(t.w) * scale / 2, hh = static_cast<float>(t.h) * scale / 2;
+  const SDL_Color c = ToSdl(color);
+  const SDL_Vertex v[4] = {Vertex(centre - right * hw - down * hh, c, 0, 0),
+                           Vertex(centre + right * hw - down * hh, c, 1, 0),
+                           Vertex(centre + right * hw + down * hh, c, 1, 1),
+                           Vertex(centre - right * hw + down * hh, c, 0, 1)};
+  Quad(renderer_, t.texture, v);
+}
+
+void SdlRenderer::DrawText(const std::string& text, float px, float x, float y, Color color,
+                           int wrapWidth, bool topLeft) {
+  if (text.empty() || !(px >= 1)) return;
+  const int size = static_cast<int>(std::lround(std::min(px, 1.0f * kMaxFontPx)));
+  const CachedTexture* t = TextTexture(text, size, wrapWidth, topLeft);
+  if (!t) return;
+  const float scale = px / static_cast<float>(size);
+  if (topLeft) {
+    x += static_cast<float>(t->w) * scale / 2;
+    y += static_cast<float>(t->h) * scale / 2;
+  }
+  DrawTextQuad(*t, scale, {x, y}, {1, 0}, {0, 1}, color);
+}
+
+void SdlRenderer::TextSize(const std::string& text, float px, int wrapWidth, bool topLeft, int* w,
+                           int* h) {
+  *w = *h = 0;
+  if (text.empty() || !(px >= 1)) return;
+  const int size = static_cast<int>(std::lround(std::min(px, 1.0f * kMaxFontPx)));
+  if (const CachedTexture* t = TextTexture(text, size, wrapWidth, topLeft)) {
+    *w = static_cast<int>(std::lround(static_cast<float>(t->w) * px / static_cast<float>(size)));
+    *h = static_cast<int>(std::lround(static_cast<float>(t->h) * px / static_cast<float>(size)));
+  }
+}
+
+bool SdlRenderer::HasGlyphs(const std::string& utf8) {
+  TTF_Font* f = Font(kMeasurePx);
+  if (!f) return false;
+  for (size_t i = 0; i < utf8.size();) {
+    const auto b = static_cast<unsigned char>(utf8[i]);
+    const int n = b < 0x80 ? 1 : b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+    Uint32 cp = n == 1 ? b : b & (0x3F >> (n - 1));
+    for (int k = 1; k < n && i + k < utf8.size(); ++k)
+      cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+    i += n;
+    if (cp == '\n' || cp == ' ') continue;
+    if (!TTF_GlyphIsProvided32(f, cp)) return false;
+  }
+  return true;
+}
+
+std::vector<std::uint8_t> SdlRenderer::ReadFrame() {
+  std::vector<std::uint8_t> px;
+  if (!target_) return px;
+  px.resize(static_cast<size_t>(targetW_) * targetH_ * 4);
+  SDL_SetRenderTarget(renderer_, target_);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), targetW_ * 4) !=
+      0)
+    px.clear();
+  SDL_SetRenderTarget(renderer_, nullptr);
+  return px;
+}
+
+bool SdlRenderer::WritePng(const std::filesystem::path& file, std::string* why) {
+  const std::vector<std::uint8_t> px = ReadFrame();
+  if (px.empty()) {
+    if (why) *why = std::string("cannot read the frame back: ").append(SDL_GetError());
+    return false;
+  }
+  if (!stbi_write_png(file.string().c_str(), targetW_, targetH_, 4, px.data(), targetW_ * 4)) {
+    if (why) *why = "cannot write " + file.string();
+    return false;
+  }
+  return true;
+}
+
+void SdlRenderer::Evict() {
+  const long long old = frame_ - kKeepFrames;
+  std::erase_if(texts_, [old](auto& e) {
+    if (e.second.used >= old) return false;
+    if (e.second.texture) SDL_DestroyTexture(e.second.texture);
+    return true;
+  });
+  std::erase_if(sprites_, [old](auto& e) {
+    if (e.second.used >= old && !e.second.asset.expired()) return false;
+    if (e.second.texture) SDL_DestroyTexture(e.second.texture);
+    return true;
+  });
+  std::erase_if(fonts_, [old](auto& e) {
+    if (e.second.second >= old) return false;
+    if (e.second.first) TTF_CloseFont(e.second.first);
+    return true;
+  });
+}
+
+}  // namespace hk
