@@ -153,9 +153,9 @@ RunResult PlayGame(const PlayOptions& o, const EventLog::Sink& sink,
   w.offline = o.run.offline;
   w.font = o.font;
   w.resourceRoot = o.run.content;
-  std::string error;
-  std::unique_ptr<SdlPlatform> platform = SdlPlatform::Open(w, &error);
-  if (!platform) return {1, error};
+  auto opened = SdlPlatform::Open(w);
+  if (!opened.Ok()) return {1, opened.Error().what};
+  std::unique_ptr<SdlPlatform> platform = std::move(opened).Value();
   for (const auto& line : platform->Warnings()) warn(line);
 
   GameSession session(content, *main, *platform, sink);
@@ -185,11 +185,10 @@ RunResult PlayGame(const PlayOptions& o, const EventLog::Sink& sink,
     while (!host.Stopped()) host.Frame(std::nullopt, host.LiveDt());
     if (o.run.capture && !o.at) {
       // The window was closed: its last frame.
-      std::string why;
-      if (platform->GetRenderer().WritePng(*o.run.capture, &why))
+      if (Status written = platform->GetRenderer().WritePng(*o.run.capture); written.Ok())
         platform->captures.push_back(*o.run.capture);
       else
-        return {1, why};
+        return {1, written.Error().what};
     }
   }
   if (o.run.capture && platform->captures.empty()) {

@@ -57,7 +57,8 @@ std::string AtScriptLine(const std::string& scriptName, const Error& e) {
 Result<std::vector<ScriptStep>> ParseRunScript(const RunOptions& options) {
   if (options.script.empty()) return std::vector<ScriptStep>{};
   auto parsed = ParseScript(options.script);
-  if (!parsed.Ok()) return Error{options.scriptName, AtScriptLine(options.scriptName, parsed.Error())};
+  if (!parsed.Ok())
+    return Error{options.scriptName, AtScriptLine(options.scriptName, parsed.Error())};
   return parsed;
 }
 

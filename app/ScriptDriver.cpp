@@ -6,12 +6,12 @@
 #include <iostream>
 
 #include "core/GM.hpp"
-#include "screens/StageSelect.hpp"
-#include "screens/StageSet.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/view/Camera.hpp"
 #include "engine/view/Ui.hpp"
+#include "screens/StageSelect.hpp"
+#include "screens/StageSet.hpp"
 
 namespace hk::app {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 
 #include "core/GM.hpp"
-#include "screens/StageSelect.hpp"
-#include "screens/StageSet.hpp"
 #include "engine/base/RegularFile.hpp"
 #include "engine/content/Content.hpp"
 #include "engine/scene/Scene.hpp"
+#include "screens/StageSelect.hpp"
+#include "screens/StageSet.hpp"
 
 namespace hk::app {
 

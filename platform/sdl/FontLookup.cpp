@@ -6,7 +6,7 @@
 
 namespace hk {
 
-std::optional<FontFace> FindFont(const std::string& pattern, std::string* why) {
+Result<FontFace> FindFont(const std::string& pattern) {
   std::error_code ec;
   if (!pattern.empty() && std::filesystem::is_regular_file(pattern, ec))
     return FontFace{pattern, 0, std::filesystem::path(pattern).stem().string(), false};
@@ -15,8 +15,7 @@ std::optional<FontFace> FindFont(const std::string& pattern, std::string* why) {
   query.append(":lang=ja");
   FcPattern* p = FcNameParse(reinterpret_cast<const FcChar8*>(query.c_str()));
   if (!p) {
-    if (why) *why = "\"" + pattern + "\" is neither a font file nor a fontconfig pattern";
-    return std::nullopt;
+    return Error{"", "\"" + pattern + "\" is neither a font file nor a fontconfig pattern"};
   }
   FcConfigSubstitute(nullptr, p, FcMatchPattern);
   FcDefaultSubstitute(p);
@@ -24,8 +23,7 @@ std::optional<FontFace> FindFont(const std::string& pattern, std::string* why) {
   FcPattern* match = FcFontMatch(nullptr, p, &result);
   FcPatternDestroy(p);
   if (!match) {
-    if (why) *why = "fontconfig finds no font for \"" + query + "\"";
-    return std::nullopt;
+    return Error{"", "fontconfig finds no font for \"" + query + "\""};
   }
   FontFace face;
   FcChar8* s = nullptr;
@@ -40,8 +38,7 @@ std::optional<FontFace> FindFont(const std::string& pattern, std::string* why) {
     face.japanese = FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
   FcPatternDestroy(match);
   if (face.file.empty()) {
-    if (why) *why = "fontconfig's font for \"" + query + "\" has no file";
-    return std::nullopt;
+    return Error{"", "fontconfig's font for \"" + query + "\" has no file"};
   }
   return face;
 }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "engine/base/Result.hpp"
+
 namespace hk {
 
 struct FontFace {
@@ -16,6 +18,6 @@ struct FontFace {
 // "Noto Sans CJK JP", asked for with Japanese coverage. An empty pattern is the default
 // sans-serif that has kana and kanji (":lang=ja"; the plain default has neither and draws
 // boxes). None, with *why, when fontconfig finds nothing.
-std::optional<FontFace> FindFont(const std::string& pattern, std::string* why);
+Result<FontFace> FindFont(const std::string& pattern);
 
 }  // namespace hk

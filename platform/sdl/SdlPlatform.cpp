@@ -43,11 +43,8 @@ std::string PreferredLanguage() {
 
 }  // namespace
 
-std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& o, std::string* error) {
-  auto fail = [error](std::string why) {
-    if (error) *error = std::move(why);
-    return nullptr;
-  };
+Result<std::unique_ptr<SdlPlatform>> SdlPlatform::Open(const SdlWindowOptions& o) {
+  auto fail = [](std::string why) { return Error{"", std::move(why)}; };
   // Fingers arrive as finger events; the mouse copies SDL would make of them would be a
   // second pointer.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -81,12 +78,12 @@ std::unique_ptr<SdlPlatform> SdlPlatform::Open(const SdlWindowOptions& o, std::s
   if (!p->sdlRenderer_)
     return fail(std::string("cannot draw in the window: ").append(SDL_GetError()));
 
-  std::string why;
-  std::optional<FontFace> face = FindFont(o.font, &why);
-  if (!face) {
-    p->warnings_.push_back("no font (" + why + "): texts are not drawn");
+  auto found = FindFont(o.font);
+  std::optional<FontFace> face;
+  if (!found.Ok()) {
+    p->warnings_.push_back("no font (" + found.Error().what + "): texts are not drawn");
     face = FontFace{};
-  } else if (!face->japanese && o.font.empty()) {
+  } else if (face = found.Value(); !face->japanese && o.font.empty()) {
     p->warnings_.push_back(
         "no font with Japanese found (fonts-ipafont-gothic or fonts-noto-cjk has one); "
         "Japanese text shows as boxes in " +
@@ -162,11 +159,10 @@ ScreenSize SdlPlatform::GetScreenSize() {
 
 void SdlPlatform::EndFrame(const DrawList&) {
   for (const auto& file : pendingCaptures_) {
-    std::string why;
-    if (renderer_->WritePng(file, &why))
+    if (Status written = renderer_->WritePng(file); written.Ok())
       captures.push_back(file);
     else
-      LogError(why);
+      LogError(written.Error().what);
   }
   pendingCaptures_.clear();
   Present();

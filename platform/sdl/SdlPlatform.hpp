@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/Result.hpp"
 #include "engine/platform/Platform.hpp"
 #include "platform/sdl/PointerInput.hpp"
 #include "platform/sdl/ScreenFit.hpp"
@@ -35,7 +36,7 @@ struct SdlWindowOptions {
 class SdlPlatform : public Platform {
  public:
   // Opens the window. None, with *error, when there is no display or SDL fails.
-  static std::unique_ptr<SdlPlatform> Open(const SdlWindowOptions& options, std::string* error);
+  static Result<std::unique_ptr<SdlPlatform>> Open(const SdlWindowOptions& options);
   ~SdlPlatform() override;
   SdlPlatform(const SdlPlatform&) = delete;
   SdlPlatform& operator=(const SdlPlatform&) = delete;

@@ -364,17 +364,13 @@ std::vector<std::uint8_t> SdlRenderer::ReadFrame() {
   return px;
 }
 
-bool SdlRenderer::WritePng(const std::filesystem::path& file, std::string* why) {
+Status SdlRenderer::WritePng(const std::filesystem::path& file) {
   const std::vector<std::uint8_t> px = ReadFrame();
-  if (px.empty()) {
-    if (why) *why = std::string("cannot read the frame back: ").append(SDL_GetError());
-    return false;
-  }
-  if (!stbi_write_png(file.string().c_str(), targetW_, targetH_, 4, px.data(), targetW_ * 4)) {
-    if (why) *why = "cannot write " + file.string();
-    return false;
-  }
-  return true;
+  if (px.empty())
+    return Error{"", std::string("cannot read the frame back: ").append(SDL_GetError())};
+  if (!stbi_write_png(file.string().c_str(), targetW_, targetH_, 4, px.data(), targetW_ * 4))
+    return Error{"", "cannot write " + file.string()};
+  return {};
 }
 
 void SdlRenderer::Evict() {

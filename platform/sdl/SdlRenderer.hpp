@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/base/Result.hpp"
 #include "engine/platform/Render.hpp"
 #include "platform/sdl/FontLookup.hpp"
 #include "platform/sdl/ScreenFit.hpp"
@@ -39,7 +40,7 @@ class SdlRenderer : public Renderer {
   // The last frame's pixels, RGBA rows from the top.
   std::vector<std::uint8_t> ReadFrame();
   // The last frame as a PNG file; false with *why when it cannot be written.
-  bool WritePng(const std::filesystem::path& file, std::string* why);
+  Status WritePng(const std::filesystem::path& file);
 
   // A text on whatever is the render target now, tinted: its lines centred on (x, y), or
   // with topLeft, left-aligned below and right of it. wrapWidth > 0 breaks lines longer than

@@ -12,9 +12,9 @@
 #include "app/ScriptDriver.hpp"
 #include "app/StageWatch.hpp"
 #include "core/GM.hpp"
-#include "screens/StageSet.hpp"
 #include "engine/content/Content.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
+#include "screens/StageSet.hpp"
 
 namespace hk {
 namespace {

@@ -37,9 +37,9 @@ class SdlPlatformTest : public ::testing::Test {
 
   SdlPlatform& Open(SdlWindowOptions o = {}) {
     if (o.dataDir.empty()) o.dataDir = dir_ / "data";
-    std::string error;
-    platform_ = SdlPlatform::Open(o, &error);
-    EXPECT_TRUE(platform_) << error;
+    auto opened = SdlPlatform::Open(o);
+    EXPECT_TRUE(opened.Ok()) << (opened.Ok() ? "" : opened.Error().what);
+    if (opened.Ok()) platform_ = std::move(opened).Value();
     return *platform_;
   }
 

@@ -22,10 +22,9 @@ class SdlRendererTest : public ::testing::Test {
     ASSERT_TRUE(surface_) << SDL_GetError();
     sdl_ = SDL_CreateSoftwareRenderer(surface_);
     ASSERT_TRUE(sdl_) << SDL_GetError();
-    std::string why;
-    auto face = FindFont("", &why);
-    ASSERT_TRUE(face) << why;
-    renderer_ = std::make_unique<SdlRenderer>(sdl_, *face);
+    auto face = FindFont("");
+    ASSERT_TRUE(face.Ok()) << face.Error().what;
+    renderer_ = std::make_unique<SdlRenderer>(sdl_, face.Value());
   }
   void TearDown() override {
     renderer_.reset();
@@ -164,29 +163,28 @@ TEST_F(SdlRendererTest, JapaneseAndEnglishTextHaveGlyphs) {
 
 TEST_F(SdlRendererTest, TheDefaultSansSerifWouldDrawBoxes) {
   // Why the font is asked for with Japanese: the plain default has no kana.
-  std::string why;
-  auto plain = FindFont("DejaVu Sans", &why);
-  if (!plain || plain->family.find("DejaVu") == std::string::npos)
+  auto plain = FindFont("DejaVu Sans");
+  if (!plain.Ok() || plain.Value().family.find("DejaVu") == std::string::npos)
     GTEST_SKIP() << "no DejaVu Sans here";
-  SdlRenderer dejavu(sdl_, *plain);
+  SdlRenderer dejavu(sdl_, plain.Value());
   EXPECT_TRUE(dejavu.HasGlyphs("Hello"));
   EXPECT_FALSE(dejavu.HasGlyphs("こんにちは"));
 }
 
 TEST_F(SdlRendererTest, AFontCollectionIsOpenedByItsFace) {
-  std::string why;
-  auto noto = FindFont("Noto Sans CJK JP", &why);
-  if (!noto || noto->file.find(".ttc") == std::string::npos)
+  auto found = FindFont("Noto Sans CJK JP");
+  if (!found.Ok() || found.Value().file.find(".ttc") == std::string::npos)
     GTEST_SKIP() << "no Noto Sans CJK collection here (fonts-noto-cjk)";
-  EXPECT_TRUE(noto->japanese);
-  SdlRenderer collection(sdl_, *noto);
-  EXPECT_TRUE(collection.HasGlyphs("こんにちは Hello")) << noto->file << " face " << noto->index;
+  const FontFace& noto = found.Value();
+  EXPECT_TRUE(noto.japanese);
+  SdlRenderer collection(sdl_, noto);
+  EXPECT_TRUE(collection.HasGlyphs("こんにちは Hello")) << noto.file << " face " << noto.index;
   EXPECT_TRUE(collection.FontError().empty()) << collection.FontError();
   // A font file named directly is its first face.
-  auto file = FindFont(noto->file, &why);
-  ASSERT_TRUE(file);
-  EXPECT_EQ(file->file, noto->file);
-  EXPECT_EQ(file->index, 0);
+  auto file = FindFont(noto.file);
+  ASSERT_TRUE(file.Ok());
+  EXPECT_EQ(file.Value().file, noto.file);
+  EXPECT_EQ(file.Value().index, 0);
 }
 
 TEST_F(SdlRendererTest, TextsAndSpritesAreCachedNotRebuiltEachFrame) {
