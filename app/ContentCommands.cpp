@@ -1,3 +1,4 @@
+// `hitokoma validate` and `hitokoma schema`.
 #include <nlohmann/json.hpp>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The options `run` and `play` share, and the files they name.
 #include "app/GameOptions.hpp"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Taking a subcommand's options one by one, collecting every problem.
 #include "app/Options.hpp"
 
 #include <charconv>

@@ -1,4 +1,5 @@
 #pragma once
+// A subcommand's "--name value" options.
 #include <optional>
 #include <string>
 #include <vector>

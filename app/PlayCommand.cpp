@@ -1,3 +1,4 @@
+// `hitokoma play`: its options, then the window.
 #include <cstdio>
 #include <fstream>
 #include <iostream>

@@ -1,3 +1,4 @@
+// The game in the window: a script on the fixed frame time, or the wall clock; captures; the watch.
 #include "app/PlayWindow.hpp"
 
 #include <poll.h>

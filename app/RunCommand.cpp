@@ -1,3 +1,4 @@
+// `hitokoma run`: its options, the data folder, the log.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>

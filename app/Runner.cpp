@@ -1,3 +1,4 @@
+// The headless runner, and what it shares with the window: the script, the main scene, a session.
 #include "app/Runner.hpp"
 
 #include "app/ScriptDriver.hpp"

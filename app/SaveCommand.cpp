@@ -1,3 +1,4 @@
+// `hitokoma save`: decrypt, encrypt, show and new.
 #include <unistd.h>
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// The script's lines: one table row per command.
 #include "app/Script.hpp"
 
 #include <charconv>

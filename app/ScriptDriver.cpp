@@ -1,3 +1,4 @@
+// A script driving the game: the pointer, the network, the frames, `stage N`.
 #include "app/ScriptDriver.hpp"
 
 #include <algorithm>
@@ -43,6 +44,8 @@ long long ScriptRun::FramesFor(double seconds) const {
   return std::llround(seconds / dt_);
 }
 
+// One case per command, in one switch so that the compiler names an Op left out; each case
+// is a few lines.
 Status ScriptRun::Step(const ScriptStep& s) {
   using Op = ScriptStep::Op;
   switch (s.op) {

@@ -1,3 +1,4 @@
+// --watch: stage files reloaded when they change, the live stage restarted.
 #include "app/StageWatch.hpp"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The `hitokoma` command: its subcommands.
 #include <cstdio>
 #include <cstring>
 #include <string>

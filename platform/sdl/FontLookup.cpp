@@ -1,3 +1,4 @@
+// Finding a font with Japanese through fontconfig.
 #include "platform/sdl/FontLookup.hpp"
 
 #include <fontconfig/fontconfig.h>

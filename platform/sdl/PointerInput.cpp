@@ -1,3 +1,4 @@
+// Mouse and touch events as the one pointer of a frame.
 #include "platform/sdl/PointerInput.hpp"
 
 namespace hk {

@@ -1,3 +1,4 @@
+// The game's 9:16 screen inside the window's drawable area.
 #include "platform/sdl/ScreenFit.hpp"
 
 #include <algorithm>

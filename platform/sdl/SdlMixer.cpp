@@ -1,3 +1,4 @@
+// The music channel and five effect channels on SDL2_mixer.
 #include "platform/sdl/SdlMixer.hpp"
 
 #include <SDL.h>

@@ -1,3 +1,4 @@
+// The desktop platform: the window, its services, the end of a frame.
 #include "platform/sdl/SdlPlatform.hpp"
 
 #include <SDL.h>

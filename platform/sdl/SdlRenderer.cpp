@@ -1,3 +1,4 @@
+// Drawing the draw list with SDL: sprites, shapes, texts, their caches.
 #include "platform/sdl/SdlRenderer.hpp"
 
 #include <SDL.h>
