@@ -14,6 +14,10 @@ void CameraMove::Left() {
   Pan(kLeftX, true);
 }
 
+void CameraMove::CameraShake() {
+  // Not built yet: the stage pieces that call it already can.
+}
+
 void CameraMove::Pan(float x, bool toLeft) {
   sequence.Kill();
   GM::Instance()->notTap = true;

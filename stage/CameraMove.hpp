@@ -1,9 +1,9 @@
 #pragma once
 // CameraMove: pans the main camera between the two halves of a wide stage.
+#include "engine/anim/Tween.hpp"
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
-#include "engine/anim/Tween.hpp"
 #include "stage/Tut.hpp"
 
 namespace hk {
@@ -26,6 +26,8 @@ class CameraMove : public SceneBehaviour {
 
   void Right();
   void Left();
+  // One short shake that ends where it began.
+  void CameraShake();
   bool OnLeft() const { return left; }
 
  private:

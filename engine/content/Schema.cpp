@@ -2,6 +2,7 @@
 // descriptions alone: JSON for tools, Markdown for docs/behaviours.md.
 #include "engine/content/Schema.hpp"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
 
@@ -167,6 +168,17 @@ void KeyTable(std::string& md, const Json& keys) {
   }
 }
 
+// "`clear` is set", "`rows[].a` or `rows[].b` is set": a need's switches, any of them.
+std::string When(const std::string& when) {
+  std::string out;
+  for (size_t from = 0; from <= when.size();) {
+    const size_t bar = std::min(when.find('|', from), when.size());
+    out.append(out.empty() ? "`" : " or `").append(when, from, bar - from).append("`");
+    from = bar + 1;
+  }
+  return out + " is set";
+}
+
 // What the class asks of its file: to be the one singleton, objects to find, cues to play.
 void Demands(std::string& md, const Json& c) {
   if (c.contains("singleton"))
@@ -176,7 +188,7 @@ void Demands(std::string& md, const Json& c) {
   for (const Json& n : c.value("needs", Json::array())) {
     md.append("\nLooks up the active object named \"").append(Str(n, "object"));
     md.append("\" ").append(Str(n, "purpose"));
-    if (n.contains("when")) md.append(" when `").append(Str(n, "when")).append("` is set");
+    if (n.contains("when")) md.append(" when ").append(When(Str(n, "when")));
     md.append(": its file must hold one.\n");
   }
   if (!c.contains("cues")) return;
@@ -186,7 +198,7 @@ void Demands(std::string& md, const Json& c) {
     md += first ? " " : ", ";
     first = false;
     md.append("\"").append(Str(u, "cue")).append("\" (").append(Str(u, "folder")).append("/");
-    if (u.contains("when")) md.append(", when `").append(Str(u, "when")).append("` is set");
+    if (u.contains("when")) md.append(", when ").append(When(Str(u, "when")));
     md.append(")");
   }
   md += c["cues"].size() == 1 ? ": the content must have it.\n" : ": the content must have them.\n";

@@ -26,28 +26,54 @@ void SiteChecks::Check(const Json& json, const TemplateNode& node, const ClassIn
                 " is a scene singleton and belongs in the main scene: an object made from this "
                 "template would be a second one, which destroys its own object as it starts");
   for (const CueUse* use : cls.AllCues()) {
-    const auto where = SwitchedOn(json, cls, use->when);
-    if (where && !content_.HasCue(use->folder, use->cue))
-      path_.ErrorAt(*where, cls.name + " plays the cue \"" + use->cue + "\", which is not in " +
-                                use->folder + "/");
+    const auto on = SwitchedOn(json, cls, use->when);
+    if (on && !content_.HasCue(use->folder, use->cue))
+      path_.ErrorAt(on->where, cls.name + " plays the cue \"" + use->cue + "\", which is not in " +
+                                   use->folder + "/");
   }
   for (const NamedObjectNeed* need : cls.AllNeeds())
-    if (const auto where = SwitchedOn(json, cls, need->when))
-      needs_.push_back({&node, &cls, need, *where});
+    if (const auto on = SwitchedOn(json, cls, need->when))
+      needs_.push_back({&node, &cls, need, on->where, on->why});
 }
 
-// Where a use that the bool field `when` switches on is reported (at that field when it is
-// written), or none when it is off.
-std::optional<std::string> SiteChecks::SwitchedOn(const Json& json, const ClassInfo& cls,
-                                                  const std::string& when) {
-  if (when.empty()) return path_.Pointer();
-  if (!json.contains(when)) {
-    if (DefaultIsSet(cls, when)) return path_.Pointer();
+// Where a use that its switches turn on is reported (at the switching field when it is
+// written), and why, or none when every switch is off.
+std::optional<SiteChecks::Switch> SiteChecks::SwitchedOn(const Json& json, const ClassInfo& cls,
+                                                         const std::string& when) {
+  if (when.empty()) return Switch{path_.Pointer(), {}};
+  for (size_t from = 0; from <= when.size();) {
+    const size_t bar = std::min(when.find('|', from), when.size());
+    if (auto on = OneSwitch(json, cls, when.substr(from, bar - from))) return on;
+    from = bar + 1;
+  }
+  return std::nullopt;
+}
+
+// One bool field, or "list[].field": that field of any written row of a list of records
+// (rows count only where they write it).
+std::optional<SiteChecks::Switch> SiteChecks::OneSwitch(const Json& json, const ClassInfo& cls,
+                                                        const std::string& field) {
+  const auto isSet = [](const Json& flag) { return flag.is_boolean() && flag.get<bool>(); };
+  const size_t rows = field.find("[].");
+  if (rows == std::string::npos) {
+    const std::string why = "\"" + field + "\" is set";
+    if (!json.contains(field)) {
+      if (DefaultIsSet(cls, field)) return Switch{path_.Pointer(), why};
+      return std::nullopt;
+    }
+    JsonKey k(path_, field);
+    if (isSet(json.at(field))) return Switch{path_.Pointer(), why};
     return std::nullopt;
   }
-  const Json& flag = json.at(when);
-  JsonKey k(path_, when);
-  if (flag.is_boolean() && flag.get<bool>()) return path_.Pointer();
+  const std::string list = field.substr(0, rows), flag = field.substr(rows + 3);
+  if (!json.contains(list) || !json.at(list).is_array()) return std::nullopt;
+  const Json& table = json.at(list);
+  for (size_t i = 0; i < table.size(); ++i) {
+    if (!table[i].is_object() || !table[i].contains(flag) || !isSet(table[i].at(flag))) continue;
+    JsonKey k(path_, list), row(path_, std::to_string(i)), at(path_, flag);
+    return Switch{path_.Pointer(),
+                  "\"" + flag + "\" is set in row " + std::to_string(i) + " of \"" + list + "\""};
+  }
   return std::nullopt;
 }
 
@@ -71,7 +97,7 @@ void SiteChecks::CheckNeed(const Need& n) {
     return;
   std::string text = n.cls->name + " looks up an active object named \"" + n.need->object + "\" " +
                      n.need->purpose;
-  if (!n.need->when.empty()) text.append(", as \"").append(n.need->when).append("\" is set");
+  if (!n.why.empty()) text.append(", as ").append(n.why);
   text += named.empty()       ? "; this file holds none"
           : named.size() == 1 ? "; the one in this file is not active"
                               : "; none of those in this file is active";

@@ -37,10 +37,15 @@ class SiteChecks {
     const ClassInfo* cls;
     const NamedObjectNeed* need;
     std::string where;  // the switching field, or the behaviour
+    std::string why;    // "\"clear\" is set", or empty
+  };
+  struct Switch {
+    std::string where;
+    std::string why;
   };
 
-  std::optional<std::string> SwitchedOn(const Json& json, const ClassInfo& cls,
-                                        const std::string& when);
+  std::optional<Switch> SwitchedOn(const Json& json, const ClassInfo& cls, const std::string& when);
+  std::optional<Switch> OneSwitch(const Json& json, const ClassInfo& cls, const std::string& field);
   void CheckNeed(const Need& need);
 
   const Content& content_;

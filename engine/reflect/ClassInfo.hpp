@@ -39,7 +39,9 @@ struct MethodInfo {
 
 // An object that the class looks up by name when it starts. Only active objects are found, so
 // content without one fails at run time; the validator wants it among the active objects of
-// the same file. With `when`, only while that bool field is set.
+// the same file. With `when`, only while that bool field is set. A `when` may also name a bool
+// field of a list's records, "rows[].flag" (any row that sets it), and may join several such
+// switches with '|' (any of them).
 struct NamedObjectNeed {
   std::string object;
   std::string purpose;  // finishes "looks it up ...": "to show the clear message"
@@ -47,7 +49,7 @@ struct NamedObjectNeed {
 };
 
 // A sound the class plays by a fixed cue name, from one of the sound folders; with `when`,
-// only while that bool field is set.
+// only while that switch is on (as for NamedObjectNeed).
 struct CueUse {
   std::string folder;  // "Audio/SE"
   std::string cue;

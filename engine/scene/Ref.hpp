@@ -57,6 +57,8 @@ class Ref {
   T* Get() const { return (life_ && life_->alive) ? ptr_ : nullptr; }
   explicit operator bool() const { return Get() != nullptr; }
   bool IsNone() const { return Get() == nullptr; }
+  // It was set, and its target has been destroyed since (a Ref never set is not).
+  bool Destroyed() const { return life_ && !life_->alive; }
 
   T* operator->() const { return &Checked(); }
   T& operator*() const { return Checked(); }

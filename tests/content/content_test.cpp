@@ -338,6 +338,25 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
             "children": [{"name": "ClearMesseage", "scale": [0, 0, 0]}]},
            {"name": "Counter", "behaviours": [{"type": "GimmickMaster", "miss": false}]}]})",
        "", "", true},
+      // A table's rows say which messages it needs: only its ending rows do.
+      {R"({"name": "S", "children": [{"name": "GameOverMesseage"},
+           {"name": "Safe", "behaviours": [{"type": "GimmickSet", "Gimmick": [
+             {"animeName": "Rattle"}, {"clearGimmick": true}]}]}]})",
+       "/children/1/behaviours/0/Gimmick/1/clearGimmick",
+       "GimmickSet looks up an active object named \"ClearMesseage\" to show the clear message, "
+       "as \"clearGimmick\" is set in row 1 of \"Gimmick\"; this file holds none",
+       true},
+      {R"({"name": "S", "children": [{"name": "ClearMesseage"},
+           {"name": "Safe", "behaviours": [{"type": "GimmickSet", "Gimmick": [
+             {"miss": false}, {"noHave": true}]}]}]})",
+       "/children/1/behaviours/0/Gimmick/1/noHave",
+       "\"GameOverMesseage\" to show the miss message, as \"noHave\" is set in row 1 of "
+       "\"Gimmick\"",
+       true},
+      {R"({"name": "S", "children": [
+           {"name": "Safe", "behaviours": [{"type": "GimmickSet", "Gimmick": [
+             {"animeName": "Rattle", "colOff": true}, {"miss": false}]}]}]})",
+       "", "", true},
       // A scene singleton: on one active object of the main scene, never in a template.
       {R"({"name": "S", "behaviours": [{"type": "NetCheck"}]})", "/behaviours/0",
        "NetCheck is a scene singleton and belongs in the main scene", true},
