@@ -46,6 +46,7 @@ void RegisterGameClasses() {
   db.Register<GimmickMaster>();
   db.Register<GimmickSet>();
   db.Register<CountGimmick>();
+  db.Register<CountGimmickMaster>();
   db.Register<MissGimmick>();
   db.Register<TapGimmick>();
   db.Register<CameraMove>();

@@ -1,16 +1,60 @@
 // A trap that fails the stage.
 #include "stage/MissGimmick.hpp"
 
+#include "core/GM.hpp"
+#include "engine/scene/Scene.hpp"
+#include "stage/Hint.hpp"
+#include "stage/Item.hpp"
+
 namespace hk {
 
-bool MissGimmick::MouseRelease() {
-  return false;
+void MissGimmick::OnStart() {
+  anime = GetBehaviour<AnimationPlayer>();
+  missMesseage = MessageSequence::FindMiss(GetScene());
 }
 
-void MissGimmick::AnimeStart() {}
+void MissGimmick::OnTriggerEnter(HitBox& other) {
+  SceneObject& obj = other.Object();
+  if (!obj.CompareTag("Item")) return;
+  // A loose item lying in the stage does not arm it.
+  const Item* item = obj.GetBehaviour<Item>();
+  if (!item || !item->haveItem) return;
+  GM::Instance()->GimmickIn(ObjectRef());
+  itemObj = &obj;
+}
+
+void MissGimmick::OnTriggerExit(HitBox& other) {
+  if (!other.Object().CompareTag("Item")) return;
+  GM::Instance()->GImmickOut(ObjectRef());
+  itemObj = nullptr;
+}
+
+bool MissGimmick::MouseRelease() {
+  if (itemObj != gimmickItem) return false;
+  AnimeStart();
+  return true;
+}
 
 void MissGimmick::OnTap() {
   if (oneTapGimmick) AnimeStart();
+}
+
+void MissGimmick::AnimeStart() {
+  GM& gm = *GM::Instance();
+  if (gm.hint) gm.hint->HintHide();
+  gm.missNum = missNum;
+  for (const auto& obj : hideObj)
+    if (obj) obj->SetActive(false);
+  if (auto* box = GetBehaviour<HitBox>()) box->SetEnabled(false);
+  // Without a player nothing plays, and input stays free.
+  if (!anime) return;
+  anime->Play("Gimmick");
+  gm.notTap = true;
+}
+
+void MissGimmick::AnimeEnd() {
+  // AnimeStart already wrote missNum.
+  MessageSequence::Miss(GetScene(), missMesseage);
 }
 
 }  // namespace hk

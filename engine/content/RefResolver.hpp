@@ -32,6 +32,10 @@ class RefResolver {
   std::optional<const TemplateNode*> Resolve(const Json& value, const ClassInfo* required);
 
   const std::vector<const ClassInfo*>& ClassesOn(const TemplateNode* node) const;
+  // A class of node's is cls or derives from it.
+  bool HasClass(const TemplateNode* node, const ClassInfo& cls) const;
+  // None for the top of the file.
+  const TemplateNode* ParentOf(const TemplateNode* node) const { return InfoOf(node).parent; }
   bool IsHolder(const TemplateNode* node) const { return InfoOf(node).holder; }
   const TemplateNode* TopOf(const TemplateNode* node) const;
   // It and every object above it are authored active.
@@ -45,7 +49,6 @@ class RefResolver {
   };
 
   const Info& InfoOf(const TemplateNode* node) const;
-  bool HasClass(const TemplateNode* node, const ClassInfo& cls) const;
   const TemplateNode* Walk(const std::string& ref);
   const TemplateNode* Step(const TemplateNode* at, const std::string& part, const std::string& ref);
 

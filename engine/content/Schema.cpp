@@ -92,6 +92,11 @@ Json ClassJson(const ClassInfo& c, std::vector<const RecordInfo*>& records) {
     need["purpose"] = n->purpose;
     if (!n->when.empty()) need["when"] = n->when;
   }
+  for (const ParentNeed* n : c.AllParentNeeds()) {
+    Json& need = j["parentNeeds"].emplace_back(Json::object());
+    need["class"] = n->cls->name;
+    need["purpose"] = n->purpose;
+  }
   for (const CueUse* u : c.AllCues()) {
     Json& cue = j["cues"].emplace_back(Json::object());
     cue["folder"] = u->folder;
@@ -179,7 +184,8 @@ std::string When(const std::string& when) {
   return out + " is set";
 }
 
-// What the class asks of its file: to be the one singleton, objects to find, cues to play.
+// What the class asks of its file: to be the one singleton, objects to find, a behaviour on
+// its parent, cues to play.
 void Demands(std::string& md, const Json& c) {
   if (c.contains("singleton"))
     md +=
@@ -190,6 +196,10 @@ void Demands(std::string& md, const Json& c) {
     md.append("\" ").append(Str(n, "purpose"));
     if (n.contains("when")) md.append(" when ").append(When(Str(n, "when")));
     md.append(": its file must hold one.\n");
+  }
+  for (const Json& n : c.value("parentNeeds", Json::array())) {
+    md.append("\nTakes the `").append(Str(n, "class")).append("` of its parent object ");
+    md.append(Str(n, "purpose")).append(": the parent, in the same file, must carry one.\n");
   }
   if (!c.contains("cues")) return;
   md += "\nPlays";

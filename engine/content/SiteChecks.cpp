@@ -31,6 +31,7 @@ void SiteChecks::Check(const Json& json, const TemplateNode& node, const ClassIn
       path_.ErrorAt(on->where, cls.name + " plays the cue \"" + use->cue + "\", which is not in " +
                                    use->folder + "/");
   }
+  for (const ParentNeed* need : cls.AllParentNeeds()) CheckParent(node, cls, *need);
   for (const NamedObjectNeed* need : cls.AllNeeds())
     if (const auto on = SwitchedOn(json, cls, need->when))
       needs_.push_back({&node, &cls, need, on->where, on->why});
@@ -75,6 +76,20 @@ std::optional<SiteChecks::Switch> SiteChecks::OneSwitch(const Json& json, const 
                   "\"" + flag + "\" is set in row " + std::to_string(i) + " of \"" + list + "\""};
   }
   return std::nullopt;
+}
+
+// Every object's classes are known before any component is read, so the parent's are here.
+void SiteChecks::CheckParent(const TemplateNode& node, const ClassInfo& cls,
+                             const ParentNeed& need) {
+  const TemplateNode* parent = refs_.ParentOf(&node);
+  if (parent && refs_.HasClass(parent, *need.cls)) return;
+  std::string text =
+      cls.name + " takes the " + need.cls->name + " of its parent object " + need.purpose;
+  if (!parent || refs_.IsHolder(parent))
+    text += "; this object has no parent in its file";
+  else
+    text.append("; its parent \"").append(parent->name).append("\" has none");
+  path_.Error(text);
 }
 
 void SiteChecks::CheckNeeds() {

@@ -1,8 +1,8 @@
 #pragma once
 // What a class's description asks of the file around each of its components: a scene
-// singleton only in a scene, the cues it plays by name in their folders, and the objects it
-// looks up by name active in the same file (known once the whole file is read). Private to the
-// content library.
+// singleton only in a scene, the cues it plays by name in their folders, the behaviours it
+// takes from its parent on that parent, and the objects it looks up by name active in the same
+// file (known once the whole file is read). Private to the content library.
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +47,7 @@ class SiteChecks {
   std::optional<Switch> SwitchedOn(const Json& json, const ClassInfo& cls, const std::string& when);
   std::optional<Switch> OneSwitch(const Json& json, const ClassInfo& cls, const std::string& field);
   void CheckNeed(const Need& need);
+  void CheckParent(const TemplateNode& node, const ClassInfo& cls, const ParentNeed& need);
 
   const Content& content_;
   JsonPath& path_;

@@ -78,6 +78,13 @@ std::vector<const NamedObjectNeed*> ClassInfo::AllNeeds() const {
   return out;
 }
 
+std::vector<const ParentNeed*> ClassInfo::AllParentNeeds() const {
+  std::vector<const ParentNeed*> out;
+  for (const ClassInfo* c = this; c; c = c->base)
+    for (const ParentNeed& n : c->parentNeeds) out.push_back(&n);
+  return out;
+}
+
 std::vector<const CueUse*> ClassInfo::AllCues() const {
   std::vector<const CueUse*> out;
   for (const ClassInfo* c = this; c; c = c->base)

@@ -48,6 +48,14 @@ struct NamedObjectNeed {
   std::string when;
 };
 
+// A behaviour that the class takes from its object's parent when it works, found there by its
+// class: content whose parent lacks one fails at run time, so the validator wants the parent,
+// in the same file, to carry it.
+struct ParentNeed {
+  const ClassInfo* cls;
+  std::string purpose;  // finishes "takes the X of its parent object ...": "to count its item"
+};
+
 // A sound the class plays by a fixed cue name, from one of the sound folders; with `when`,
 // only while that switch is on (as for NamedObjectNeed).
 struct CueUse {
@@ -85,6 +93,7 @@ struct ClassInfo {
   // exactly one active object, and no template may hold it.
   bool singleton = false;
   std::vector<NamedObjectNeed> needs;
+  std::vector<ParentNeed> parentNeeds;
   std::vector<CueUse> cues;
 
   // Own members first, then the base's.
@@ -100,6 +109,7 @@ struct ClassInfo {
   const ClassInfo* SingletonRoot() const;
   // This class's and its bases'.
   std::vector<const NamedObjectNeed*> AllNeeds() const;
+  std::vector<const ParentNeed*> AllParentNeeds() const;
   std::vector<const CueUse*> AllCues() const;
 };
 
@@ -151,6 +161,12 @@ class ClassBuilder : public FieldListBuilder<T, ClassBuilder<T>> {
   // See NamedObjectNeed; whenField names a bool field of the class.
   ClassBuilder& NeedsObject(std::string object, std::string purpose, std::string whenField = {}) {
     info_.needs.push_back({std::move(object), std::move(purpose), std::move(whenField)});
+    return *this;
+  }
+  // See ParentNeed.
+  template <class Parent>
+  ClassBuilder& NeedsOnParent(std::string purpose) {
+    info_.parentNeeds.push_back({&ClassInfoOf<Parent>(), std::move(purpose)});
     return *this;
   }
   ClassBuilder& PlaysCue(std::string folder, std::string cue, std::string whenField = {}) {

@@ -357,6 +357,23 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
            {"name": "Safe", "behaviours": [{"type": "GimmickSet", "Gimmick": [
              {"animeName": "Rattle", "colOff": true}, {"miss": false}]}]}]})",
        "", "", true},
+      // A behaviour taken from the parent must be on the parent itself, in the same file.
+      {R"({"name": "Shelf", "behaviours": [{"type": "CountGimmickMaster"}],
+           "children": [{"name": "Spot", "behaviours": [{"type": "CountGimmick"}]}]})",
+       "", ""},
+      {R"({"name": "Shelf", "behaviours": [{"type": "CountGimmickMaster"}],
+           "children": [{"name": "Box", "children": [
+             {"name": "Spot", "behaviours": [{"type": "CountGimmick"}]}]}]})",
+       "/children/0/children/0/behaviours/0",
+       "CountGimmick takes the CountGimmickMaster of its parent object to count its item; its "
+       "parent \"Box\" has none"},
+      {R"({"name": "Spot", "behaviours": [{"type": "CountGimmick"}]})", "/behaviours/0",
+       "of its parent object to count its item; this object has no parent in its file"},
+      {MainWith([](Json& o) {
+         o.push_back(Json{{"name", "Spot"}, {"behaviours", {{{"type", "CountGimmick"}}}}});
+       }),
+       "/objects/" + std::to_string(BundledMainObjects().size()) + "/behaviours/0",
+       "this object has no parent in its file", true, "main.json"},
       // A scene singleton: on one active object of the main scene, never in a template.
       {R"({"name": "S", "behaviours": [{"type": "NetCheck"}]})", "/behaviours/0",
        "NetCheck is a scene singleton and belongs in the main scene", true},
