@@ -8,6 +8,7 @@
 #include "app/Commands.hpp"
 #include "app/Options.hpp"
 #include "app/Runner.hpp"
+#include "app/Script.hpp"
 #include "engine/base/RegularFile.hpp"
 
 namespace hk::app {
@@ -25,7 +26,7 @@ constexpr const char* kRunHelp =
     "  --lang ja|en     the device language (default ja)\n"
     "  --offline        start without a network\n"
     "  --screen WxH     screen size in pixels (default 1080x1920)\n"
-    "  --dt S           fixed frame time in seconds (default 0.025)\n"
+    "  --dt S           fixed frame time in seconds, 0.001 to 10 (default 0.025)\n"
     "  --script FILE    drive the pointer from a script (see the README); a regular file\n"
     "                   of at most 1 MiB\n"
     "  --seconds S      run until S seconds of game time (default 3 without a script;\n"
@@ -72,7 +73,7 @@ int RunCommand(int argc, char** argv, int first) {
     else
       opts.Error("--screen: \"" + *s + "\" is not WxH (16 to 8192 pixels each), e.g. 1080x1920");
   }
-  run.dt = opts.TakeNumber("--dt", 0.025, 0.001, 1);
+  run.dt = opts.TakeNumber("--dt", 0.025, kMinFrameSeconds, kMaxFrameSeconds);
   const auto script = opts.Take("--script");
   const bool hasSeconds = [&] {
     // TakeNumber cannot tell a given value from the fallback.

@@ -130,6 +130,9 @@ class ScriptRun {
         return {};
       case Op::Stage:
         return Stage(s.number);
+      case Op::Dt:
+        dt_ = s.seconds;
+        return {};
       case Op::Quit:
         quit_ = true;
         return {};
