@@ -14,6 +14,20 @@ void CameraMove::Left() {
   Pan(kLeftX, true);
 }
 
+void CameraMove::CameraShake() {
+  sequence.Kill();
+  const Vec3 rest = Object().Position();
+  sequence = TweenSequence::Create(GetScene());
+  const Ref<CameraMove> self(this);
+  sequence.Append(ShakePosition(ObjectRef(), 0.4f, 0.2f, 10, 90, false, true))
+      .AppendCallback([self, rest] {
+        if (!self) return;
+        self->Object().SetPosition(rest);
+        self->sequence.Kill();
+      })
+      .Play();
+}
+
 void CameraMove::Pan(float x, bool toLeft) {
   sequence.Kill();
   GM::Instance()->notTap = true;

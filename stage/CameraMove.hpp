@@ -26,6 +26,8 @@ class CameraMove : public SceneBehaviour {
 
   void Right();
   void Left();
+  // One short shake of the camera that ends where it began; input is left alone.
+  void CameraShake();
   bool OnLeft() const { return left; }
 
  private:
