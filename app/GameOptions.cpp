@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "app/Script.hpp"
 #include "engine/base/RegularFile.hpp"
 
 namespace hk::app {
@@ -38,7 +39,7 @@ GameOptionFiles TakeGameOptions(Options& opts, RunOptions* run) {
       opts.Error("--screen: \"" + *s + "\" is not WxH (16 to 8192 pixels each), e.g. 1080x1920");
   }
   const size_t errors = opts.Errors().size();
-  const double dt = opts.TakeNumber("--dt", -1, 0.001, 1);
+  const double dt = opts.TakeNumber("--dt", -1, kMinFrameSeconds, kMaxFrameSeconds);
   files.dtGiven = dt > 0 || opts.Errors().size() > errors;
   if (dt > 0) run->dt = dt;
   files.script = opts.Take("--script");

@@ -29,7 +29,7 @@ constexpr const char* kPlayHelp =
     "  --script FILE    drive the window from a script (see the README) on the fixed frame\n"
     "                   time, for the same event log as `hitokoma run`; the window closes at\n"
     "                   its end\n"
-    "  --dt S           fixed frame time in seconds (default 0.025); without it and without a\n"
+    "  --dt S           fixed frame time in seconds, 0.001 to 10 (default 0.025); without it and without a\n"
     "                   script the frames follow the clock\n"
     "  --capture FILE   write a PNG of the game's screen: of the last frame, or with --at\n"
     "  --at S           of the frame at S seconds of game time, then close\n"

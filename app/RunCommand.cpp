@@ -23,7 +23,7 @@ constexpr const char* kRunHelp =
     "  --lang ja|en     the device language (default ja)\n"
     "  --offline        start without a network\n"
     "  --screen WxH     screen size in pixels (default 1080x1920)\n"
-    "  --dt S           fixed frame time in seconds (default 0.025)\n"
+    "  --dt S           fixed frame time in seconds, 0.001 to 10 (default 0.025)\n"
     "  --script FILE    drive the pointer from a script (see the README); a regular file\n"
     "                   of at most 1 MiB\n"
     "  --seconds S      run until S seconds of game time (default 3 without a script;\n"

@@ -146,6 +146,11 @@ const Command kCommands[] = {
        return true;
      }},
     {"pause", "pause", Op::Pause, [](const Line& l, ScriptStep&) { return l.Args() == 0; }},
+    {"dt", "dt SECONDS (the frame time, from 0.001 to 10)", Op::Dt,
+     [](const Line& l, ScriptStep& s) {
+       return l.Args() == 1 && Number(l.w[1], &s.seconds) && s.seconds >= kMinFrameSeconds &&
+              s.seconds <= kMaxFrameSeconds;
+     }},
     {"quit", "quit", Op::Quit, [](const Line& l, ScriptStep&) { return l.Args() == 0; }},
 };
 

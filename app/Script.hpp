@@ -27,6 +27,7 @@ struct ScriptStep {
     Offline,  // offline on|off
     Stage,    // stage N
     Pause,    // pause
+    Dt,       // dt S
     Quit,     // quit
   };
   Op op = Op::Wait;
@@ -42,6 +43,10 @@ struct ScriptStep {
 
 // The default length of a drag when its line gives none.
 constexpr double kDefaultDragSeconds = 0.5;
+
+// The frame times a run may step by (`--dt`, and a script's `dt`): up to a stall of seconds.
+constexpr double kMinFrameSeconds = 0.001;
+constexpr double kMaxFrameSeconds = 10;
 
 // Parses a whole script. A bad line gives Error::AtLine: its number in at (from 1), what is
 // wrong in what, so that the runner can say "FILE:LINE: what is wrong".

@@ -122,6 +122,9 @@ Status ScriptRun::Step(const ScriptStep& s) {
                    line_);
       host_.WaitForInput();
       return {};
+    case Op::Dt:
+      dt_ = s.seconds;
+      return {};
     case Op::Quit:
       quit_ = true;
       return {};

@@ -27,6 +27,8 @@
 #include "stage/MissGimmick.hpp"
 #include "stage/PoolUI.hpp"
 #include "stage/TapGimmick.hpp"
+#include "stage/TimeUp.hpp"
+#include "stage/Timer.hpp"
 #include "stage/Tut.hpp"
 #include "stage/UIButton.hpp"
 
@@ -49,6 +51,8 @@ void RegisterGameClasses() {
   db.Register<CountGimmickMaster>();
   db.Register<MissGimmick>();
   db.Register<TapGimmick>();
+  db.Register<Timer>();
+  db.Register<TimeUp>();
   db.Register<CameraMove>();
   db.Register<Hint>();
   db.Register<HintObj>();

@@ -15,7 +15,17 @@ void CameraMove::Left() {
 }
 
 void CameraMove::CameraShake() {
-  // Not built yet: the stage pieces that call it already can.
+  sequence.Kill();
+  const Vec3 rest = Object().Position();
+  sequence = TweenSequence::Create(GetScene());
+  const Ref<CameraMove> self(this);
+  sequence.Append(ShakePosition(ObjectRef(), 0.4f, 0.2f, 10, 90, false, true))
+      .AppendCallback([self, rest] {
+        if (!self) return;
+        self->Object().SetPosition(rest);
+        self->sequence.Kill();
+      })
+      .Play();
 }
 
 void CameraMove::Pan(float x, bool toLeft) {

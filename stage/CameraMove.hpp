@@ -26,7 +26,7 @@ class CameraMove : public SceneBehaviour {
 
   void Right();
   void Left();
-  // One short shake that ends where it began.
+  // One short shake of the camera that ends where it began; input is left alone.
   void CameraShake();
   bool OnLeft() const { return left; }
 

@@ -26,7 +26,8 @@ class SceneObject : public Lifetime {
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
 
-  // Active flags. SetActive logs {"ev":"active"} for objects marked with SetLogActive.
+  // Active flags. SetActive logs {"ev":"active"} for objects marked with SetLogActive
+  // (authored "log": true); their texts' SetText logs {"ev":"text"}.
   bool ActiveSelf() const { return activeSelf_; }
   bool ActiveInHierarchy() const { return activeInHierarchy_; }
   void SetActive(bool on);

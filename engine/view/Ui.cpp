@@ -116,6 +116,22 @@ void WorldText::OnAttached() {
   UiSystem::Of(GetScene());
 }
 
+namespace {
+void SetLoggedText(const SceneBehaviour& owner, std::string& text, std::string value) {
+  if (text == value) return;
+  text = std::move(value);
+  const SceneObject& obj = owner.Object();
+  if (obj.LogActive()) obj.GetScene().Events().Emit("text", {{"obj", obj.Name()}, {"text", text}});
+}
+}  // namespace
+
+void UiText::SetText(std::string value) {
+  SetLoggedText(*this, text, std::move(value));
+}
+void WorldText::SetText(std::string value) {
+  SetLoggedText(*this, text, std::move(value));
+}
+
 void UiSystem::RunStep(FrameStep step, FrameContext& frame) {
   if (step == FrameStep::Input)
     HandleInput(*frame.pointer);

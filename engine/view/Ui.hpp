@@ -120,6 +120,10 @@ class UiText : public SceneBehaviour {
   Color color{0, 0, 0, 1};
   // In the canvas's units; zero or less takes half the rect's height.
   float fontSize = 0;
+
+  // Game code writes through here: a change on an object marked "log" is logged as
+  // {"ev":"text"}, so a test sees what the player reads.
+  void SetText(std::string value);
 };
 
 // Text in the 2D world, centred on its object and sorted with the sprites by order.
@@ -140,6 +144,9 @@ class WorldText : public SceneBehaviour {
   Color color{0, 0, 0, 1};
   float fontSize = 0.5f;  // world units
   int order = 0;
+
+  // As UiText::SetText.
+  void SetText(std::string value);
 };
 
 // A push button over its object's UiRect. A click is a press and a release both over it

@@ -21,11 +21,11 @@ TEST(Script, ParsesEveryCommand) {
       "drag 0 0 100 200\ndrag 0 0 100 200 1.5\n"
       "click \"Main Camera\"\ntapobj Key\ndragobj Key Door 0.25\n"
       "hold secondary 1\nhold middle 0.2\nholdobj playerMove 2\n"
-      "offline on\noffline off\nstage 3\npause\nquit\n";
+      "offline on\noffline off\nstage 3\npause\ndt 2.5\nquit\n";
   auto parsed = ParseScript(text);
   ASSERT_TRUE(parsed.Ok()) << parsed.Error().Message();
   const std::vector<ScriptStep>& steps = parsed.Value();
-  ASSERT_EQ(steps.size(), 19u);
+  ASSERT_EQ(steps.size(), 20u);
   EXPECT_EQ(steps[0].line, 2);
   EXPECT_DOUBLE_EQ(steps[0].seconds, 0.5);
   EXPECT_EQ(steps[1].frames, 3);
@@ -40,7 +40,9 @@ TEST(Script, ParsesEveryCommand) {
   EXPECT_TRUE(steps[14].on);
   EXPECT_EQ(steps[16].number, 3);
   EXPECT_EQ(steps[17].op, ScriptStep::Op::Pause);
-  EXPECT_EQ(steps[18].op, ScriptStep::Op::Quit);
+  EXPECT_EQ(steps[18].op, ScriptStep::Op::Dt);
+  EXPECT_DOUBLE_EQ(steps[18].seconds, 2.5);
+  EXPECT_EQ(steps[19].op, ScriptStep::Op::Quit);
 }
 
 TEST(Script, BadLinesNameTheirLine) {
@@ -62,6 +64,9 @@ TEST(Script, BadLinesNameTheirLine) {
       {"offline maybe", 1, "usage: offline on|off"},
       {"stage -1", 1, "usage: stage N"},
       {"quit now", 1, "usage: quit"},
+      {"dt", 1, "usage: dt SECONDS"},
+      {"dt 0", 1, "usage: dt SECONDS"},
+      {"dt 10.5", 1, "usage: dt SECONDS"},
   };
   for (const auto& c : cases) {
     auto parsed = ParseScript(c.text);
@@ -157,6 +162,21 @@ TEST_F(RunnerTest, AClickLandsInTheFrameThatFollowsItsLine) {
   const std::vector<std::string> expected = {
       R"({"frame":1,"t":0.025,"ev":"poke","obj":"Probe"})",
       R"({"frame":4,"t":0.100,"ev":"poke","obj":"Probe"})",
+  };
+  EXPECT_EQ(log, expected);
+}
+
+TEST_F(RunnerTest, DtSetsTheFrameTimeFromTheNextFrameOn) {
+  std::vector<std::string> log;
+  auto r = Run("tap 10 20\ndt 2.5\ntap 10 20\nwait 5\ndt 0.025\ntap 10 20\n", &log, true);
+  ASSERT_EQ(r.exitCode, 0) << r.error;
+  const std::vector<std::string> expected = {
+      R"({"frame":1,"t":0.025,"ev":"press","x":10,"y":20})",
+      R"({"frame":2,"t":0.050,"ev":"release","x":10,"y":20})",
+      R"({"frame":3,"t":2.550,"ev":"press","x":10,"y":20})",
+      R"({"frame":4,"t":5.050,"ev":"release","x":10,"y":20})",
+      R"({"frame":7,"t":10.075,"ev":"press","x":10,"y":20})",
+      R"({"frame":8,"t":10.100,"ev":"release","x":10,"y":20})",
   };
   EXPECT_EQ(log, expected);
 }

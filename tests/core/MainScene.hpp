@@ -57,8 +57,13 @@ class ClipPlatform : public HeadlessPlatform {
   explicit ClipPlatform(std::filesystem::path dataDir = {})
       : HeadlessPlatform(std::move(dataDir)) {}
   std::vector<std::shared_ptr<const SoundClip>> se = {
-      Clip("Enter", 0.2), Clip("Item", 0.5),         Clip("Cancel", 0.5),
-      Clip("Miss", 0.5),  Clip("レベルアップ", 0.5), Clip("Door", 0.3),
+      Clip("Enter", 0.2),
+      Clip("Item", 0.5),
+      Clip("Cancel", 0.5),
+      Clip("Miss", 0.5),
+      Clip("レベルアップ", 0.5),
+      Clip("Door", 0.3),
+      Clip("決定、ボタン押下34", 0.1),
   };
   std::vector<std::shared_ptr<const SoundClip>> bgm = {Clip("ドタバタ行進", 10), Clip("Clear", 8)};
   int loads = 0;

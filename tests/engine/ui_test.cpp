@@ -320,6 +320,31 @@ TEST_F(UiTest, WorldCanvasFollowsTheCameraAndScalesItsText) {
   ExpectCorners(corners.data(), {{156, 864}, {924, 864}, {924, 672}, {156, 672}}, "ScreenCorners");
 }
 
+TEST_F(UiTest, TextChangesOfLoggedObjectsReachTheEventLog) {
+  std::vector<std::string> lines;
+  scene.Events().SetSink(
+      [&](std::string_view l) { lines.emplace_back(l.substr(l.find("\"ev\""))); });
+  SceneObject& clock = scene.CreateObject("Clock");
+  clock.SetLogActive(true);
+  auto& digits = clock.AddBehaviour<WorldText>();
+  auto& label = scene.CreateObject("Objective", &canvas->Object()).AddBehaviour<UiText>();
+  label.Object().SetLogActive(true);
+  auto& quiet = scene.CreateObject("Quiet").AddBehaviour<WorldText>();
+  scene.RunFrame(kDt);
+  digits.SetText("00:20");
+  digits.SetText("00:20");  // no change, no record
+  label.SetText("Open the door");
+  quiet.SetText("not logged");
+  digits.SetText("00:19");
+  const std::vector<std::string> want = {
+      R"("ev":"text","obj":"Clock","text":"00:20"})",
+      R"("ev":"text","obj":"Objective","text":"Open the door"})",
+      R"("ev":"text","obj":"Clock","text":"00:19"})",
+  };
+  EXPECT_EQ(lines, want);
+  EXPECT_EQ(quiet.text, "not logged");
+}
+
 TEST_F(UiTest, ScreenPixelCanvasMapsOneToOne) {
   SceneObject& overlay = scene.CreateObject("TapEffectUI", &camera->Object());
   overlay.AddBehaviour<UiCanvas>().mode = UiCanvas::Mode::ScreenPixels;
