@@ -3,24 +3,17 @@
 
 #include "core/GM.hpp"
 #include "engine/scene/Scene.hpp"
+#include "stage/HeldItem.hpp"
 #include "stage/Item.hpp"
 
 namespace hk {
 
 void CountGimmick::OnTriggerEnter(HitBox& other) {
-  SceneObject& obj = other.Object();
-  if (!obj.CompareTag("Item")) return;
-  // Only an item being dragged out of its slot; one lying in the stage is not offered.
-  const Item* item = obj.GetBehaviour<Item>();
-  if (!item || !item->haveItem) return;
-  GM::Instance()->GimmickIn(ObjectRef());
-  itemObj = &obj;
+  if (SceneObject* held = HeldItemEntered(*this, other)) itemObj = held;
 }
 
 void CountGimmick::OnTriggerExit(HitBox& other) {
-  if (!other.Object().CompareTag("Item")) return;
-  itemObj = nullptr;
-  GM::Instance()->GImmickOut(ObjectRef());
+  if (HeldItemLeft(*this, other)) itemObj = nullptr;
 }
 
 bool CountGimmick::MouseRelease() {

@@ -5,6 +5,7 @@
 #include "engine/scene/Scene.hpp"
 #include "engine/view/Camera.hpp"
 #include "stage/CameraMove.hpp"
+#include "stage/HeldItem.hpp"
 #include "stage/Hint.hpp"
 #include "stage/Inventory.hpp"
 #include "stage/Item.hpp"
@@ -33,19 +34,11 @@ void GimmickSet::OnStart() {
 }
 
 void GimmickSet::OnTriggerEnter(HitBox& other) {
-  SceneObject& obj = other.Object();
-  if (!obj.CompareTag("Item")) return;
-  // Only an item being dragged out of its slot; one lying in the stage is not offered.
-  const Item* item = obj.GetBehaviour<Item>();
-  if (!item || !item->haveItem) return;
-  GM::Instance()->GimmickIn(ObjectRef());
-  itemObj = &obj;
+  if (SceneObject* held = HeldItemEntered(*this, other)) itemObj = held;
 }
 
 void GimmickSet::OnTriggerExit(HitBox& other) {
-  if (!other.Object().CompareTag("Item")) return;
-  itemObj = nullptr;
-  GM::Instance()->GImmickOut(ObjectRef());
+  if (HeldItemLeft(*this, other)) itemObj = nullptr;
 }
 
 bool GimmickSet::OnTapCheck() {

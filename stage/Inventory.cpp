@@ -5,9 +5,9 @@
 
 #include "audio/SoundManager.hpp"
 #include "core/GM.hpp"
+#include "engine/anim/Tween.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/view/Sprite.hpp"
-#include "engine/anim/Tween.hpp"
 #include "stage/Item.hpp"
 
 namespace hk {

@@ -3,6 +3,7 @@
 
 #include "core/GM.hpp"
 #include "engine/scene/Scene.hpp"
+#include "stage/HeldItem.hpp"
 #include "stage/Hint.hpp"
 #include "stage/Item.hpp"
 
@@ -14,19 +15,11 @@ void MissGimmick::OnStart() {
 }
 
 void MissGimmick::OnTriggerEnter(HitBox& other) {
-  SceneObject& obj = other.Object();
-  if (!obj.CompareTag("Item")) return;
-  // A loose item lying in the stage does not arm it.
-  const Item* item = obj.GetBehaviour<Item>();
-  if (!item || !item->haveItem) return;
-  GM::Instance()->GimmickIn(ObjectRef());
-  itemObj = &obj;
+  if (SceneObject* held = HeldItemEntered(*this, other)) itemObj = held;
 }
 
 void MissGimmick::OnTriggerExit(HitBox& other) {
-  if (!other.Object().CompareTag("Item")) return;
-  GM::Instance()->GImmickOut(ObjectRef());
-  itemObj = nullptr;
+  if (HeldItemLeft(*this, other)) itemObj = nullptr;
 }
 
 bool MissGimmick::MouseRelease() {
