@@ -24,6 +24,13 @@ TEST(CameraPiece, TheWideRoomIsClearedAcrossBothHalves) {
   EXPECT_TRUE(Logged(log, {R"("ev":"se","name":"レベルアップ")"}));
   EXPECT_TRUE(Logged(log, {R"("ev":"clear","n":5)"}));
   EXPECT_FALSE(Logged(log, {R"("ev":"log")"}));
+
+  // A tall phone sees the same width, and more height.
+  app::RunOptions tall;
+  tall.screen = {1080, 2340};
+  const auto tallLog = PlayPiece("camera.script", tall);
+  EXPECT_TRUE(Logged(tallLog, {R"("frame":1,)", R"("ev":"camera","x":0,"size":6.09375})"}));
+  EXPECT_TRUE(Logged(tallLog, {R"("ev":"clear","n":5)"}));
 }
 
 TEST(PlayerPiece, TheCrossingIsClearedAtTheFlagAndFailedAtTheDog) {
