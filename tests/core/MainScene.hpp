@@ -15,11 +15,11 @@
 #include "core/GM.hpp"
 #include "engine/anim/Animation.hpp"
 #include "engine/audio/Audio.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/scene/Scene.hpp"
-#include "engine/scene/Template.hpp"
-#include "engine/view/Camera.hpp"
 #include "engine/view/Sprite.hpp"
+#include "engine/scene/Template.hpp"
 #include "engine/view/Ui.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
 #include "save/SaveData.hpp"
@@ -57,12 +57,8 @@ class ClipPlatform : public HeadlessPlatform {
   explicit ClipPlatform(std::filesystem::path dataDir = {})
       : HeadlessPlatform(std::move(dataDir)) {}
   std::vector<std::shared_ptr<const SoundClip>> se = {
-      Clip("Enter", 0.2),
-      Clip("Item", 0.5),
-      Clip("Cancel", 0.5),
-      Clip("Miss", 0.5),
-      Clip("レベルアップ", 0.5),
-      Clip("Door", 0.3),
+      Clip("Enter", 0.2), Clip("Item", 0.5),         Clip("Cancel", 0.5),
+      Clip("Miss", 0.5),  Clip("レベルアップ", 0.5), Clip("Door", 0.3),
       Clip("ドンドンパフパフ", 0.5),
   };
   std::vector<std::shared_ptr<const SoundClip>> bgm = {Clip("ドタバタ行進", 10), Clip("Clear", 8)};
