@@ -16,6 +16,7 @@
 #include "services/NetCheck.hpp"
 #include "services/Review.hpp"
 #include "stage/CameraMove.hpp"
+#include "stage/Clear.hpp"
 #include "stage/CountGimmick.hpp"
 #include "stage/Gimmick.hpp"
 #include "stage/GimmickMaster.hpp"
@@ -25,7 +26,9 @@
 #include "stage/Inventory.hpp"
 #include "stage/Item.hpp"
 #include "stage/MissGimmick.hpp"
+#include "stage/PlayerMove.hpp"
 #include "stage/PoolUI.hpp"
+#include "stage/StageData.hpp"
 #include "stage/TapGimmick.hpp"
 #include "stage/TimeUp.hpp"
 #include "stage/Timer.hpp"
@@ -54,6 +57,9 @@ void RegisterGameClasses() {
   db.Register<Timer>();
   db.Register<TimeUp>();
   db.Register<CameraMove>();
+  db.Register<StageData>();
+  db.Register<PlayerMove>();
+  db.Register<Clear>();
   db.Register<Hint>();
   db.Register<HintObj>();
   db.Register<Tut>();

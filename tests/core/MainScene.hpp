@@ -64,6 +64,7 @@ class ClipPlatform : public HeadlessPlatform {
       Clip("レベルアップ", 0.5),
       Clip("Door", 0.3),
       Clip("決定、ボタン押下34", 0.1),
+      Clip("ドンドンパフパフ", 0.5),
   };
   std::vector<std::shared_ptr<const SoundClip>> bgm = {Clip("ドタバタ行進", 10), Clip("Clear", 8)};
   int loads = 0;

@@ -86,6 +86,9 @@ TEST_F(LeavingPlayTest, ASolvedStageLeftDuringItsClearMessageIsStillClearedAndSa
   const Played run =
       Play(std::string(kDoorOpened) + kMenuToSelect + "wait 3\ntapobj StageButton2\nwait 0.5\n");
   const std::vector<std::string> expected = {
+      // The camera fits the screen (a 9:16 one keeps its size), then every stage start and
+      // every way back to the stage select pans it home.
+      R"({"ev":"camera","x":0,"size":5})",
       R"({"ev":"bgm","name":"ドタバタ行進"})",
       R"({"ev":"active","obj":"Logo","on":true})",
       R"({"ev":"active","obj":"TitlePanel","on":true})",
@@ -98,6 +101,7 @@ TEST_F(LeavingPlayTest, ASolvedStageLeftDuringItsClearMessageIsStillClearedAndSa
       R"({"ev":"active","obj":"StageStartBanner","on":true})",
       R"({"ev":"stage","n":0})",
       R"({"ev":"active","obj":"HintButton","on":true})",
+      R"({"ev":"camera","x":0,"size":5})",
       R"({"ev":"active","obj":"StageStartBanner","on":false})",
       // The menu opens over the clear message; its stage select entry leaves the stage, which
       // is recorded as cleared, without the clear screen.
@@ -106,10 +110,12 @@ TEST_F(LeavingPlayTest, ASolvedStageLeftDuringItsClearMessageIsStillClearedAndSa
       R"({"ev":"save","file":"SaveData"})",
       R"({"ev":"active","obj":"SelectPanel","on":true})",
       R"({"ev":"active","obj":"OptionPanel","on":false})",
+      R"({"ev":"camera","x":0,"size":5})",
       // Stage button 2 is unlocked.
       R"({"ev":"active","obj":"SelectPanel","on":false})",
       R"({"ev":"active","obj":"StageStartBanner","on":true})",
       R"({"ev":"stage","n":1})",
+      R"({"ev":"camera","x":0,"size":5})",
   };
   EXPECT_EQ(run.Story(), expected);
   const std::vector<std::pair<int, int>> untouched = {{GM::kReviewEvery, GM::kInterEveryPlays}};
@@ -173,8 +179,9 @@ TEST_F(LeavingPlayTest, TheStageLineLeavesEveryScreenAsStageButtonTwoWould) {
 TEST_F(LeavingPlayTest, OnTheFirstLineTheStageStartsOnceTheGameHasStarted) {
   const Played run = Play("stage 0\nwait 0.1\n");
   const std::vector<std::string> expected = {
-      // Frame 1: the on-start steps open the title; then the menu's stage select; then the
-      // button.
+      // Frame 1: the on-start steps fit the camera and open the title; then the menu's stage
+      // select; then the button.
+      R"({"frame":1,"t":0.025,"ev":"camera","x":0,"size":5})",
       R"({"frame":1,"t":0.025,"ev":"bgm","name":"ドタバタ行進"})",
       R"({"frame":1,"t":0.025,"ev":"active","obj":"Logo","on":true})",
       R"({"frame":1,"t":0.025,"ev":"active","obj":"TitlePanel","on":true})",
