@@ -1,6 +1,7 @@
 // The class list: every game behaviour the loader may create by name.
 #include "core/GameClasses.hpp"
 
+#include "audio/SoundCues.hpp"
 #include "audio/SoundManager.hpp"
 #include "core/GM.hpp"
 #include "engine/reflect/ClassInfo.hpp"
@@ -15,6 +16,8 @@
 #include "services/AdMod.hpp"
 #include "services/NetCheck.hpp"
 #include "services/Review.hpp"
+#include "services/ShareController.hpp"
+#include "services/ShareOpen.hpp"
 #include "stage/CameraMove.hpp"
 #include "stage/Clear.hpp"
 #include "stage/CountGimmick.hpp"
@@ -43,6 +46,8 @@ void RegisterGameClasses() {
   db.Register<GM>();
   // audio
   db.Register<SoundManager>();
+  db.Register<SEManager>();
+  db.Register<SoundSet>();
   // stage
   db.Register<Item>();
   db.Register<Inventory>();
@@ -77,6 +82,8 @@ void RegisterGameClasses() {
   db.Register<AdMod>();
   db.Register<NetCheck>();
   db.Register<Review>();
+  db.Register<ShareController>();
+  db.Register<ShareOpen>();
 }
 
 }  // namespace hk

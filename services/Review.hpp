@@ -4,6 +4,7 @@
 
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
+#include "services/Links.hpp"
 
 namespace hk {
 
@@ -17,12 +18,15 @@ class Review : public SceneBehaviour {
         .PlaysCue("Audio/SE", "Enter")
         .Field("thisGame", &Review::thisGame)
         .Method("UISHow", &Review::UISHow)
+        .Method("StoreShow", &Review::StoreShow)
         .Method("UIHide", &Review::UIHide);
   }
 
-  std::string thisGame;  // this game's page in the app store
+  std::string thisGame{links::kThisGame};  // this game's page in the app store
 
   void UISHow();
+  // Opens the store page and closes the panel.
+  void StoreShow();
   void UIHide();
 };
 

@@ -310,6 +310,10 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
        "no sound \"Clear\" in Audio/SE/ (it is in Audio/BGM/, which this field does not play "
        "from)",
        true},
+      {R"({"name": "A", "behaviours": [{"type": "SEManager", "soundName": ["Item", "", "Boom"]}]})",
+       "/behaviours/0/soundName/2", "no sound \"Boom\" in Audio/SE/", true},
+      {R"({"name": "A", "behaviours": [{"type": "SoundSet", "soundName": ["Boom"]}]})",
+       "/behaviours/0/soundName/0", "no sound \"Boom\" in Audio/SE/", true},
       {R"({"name": "A", "children": [
            {"name": "B", "behaviours": [{"type": "Gimmick", "soundName": "Item"}]},
            {"name": "C", "behaviours": [{"type": "Gimmick", "soundName": ""}]}]})",
