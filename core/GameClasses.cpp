@@ -13,6 +13,7 @@
 #include "screens/StageSet.hpp"
 #include "screens/UIManager.hpp"
 #include "services/AdMod.hpp"
+#include "services/FPSCheck.hpp"
 #include "services/NetCheck.hpp"
 #include "services/Review.hpp"
 #include "stage/CameraMove.hpp"
@@ -27,8 +28,10 @@
 #include "stage/Item.hpp"
 #include "stage/MissGimmick.hpp"
 #include "stage/PlayerMove.hpp"
+#include "stage/Pool.hpp"
 #include "stage/PoolUI.hpp"
 #include "stage/StageData.hpp"
+#include "stage/TapEffect.hpp"
 #include "stage/TapGimmick.hpp"
 #include "stage/TimeUp.hpp"
 #include "stage/Timer.hpp"
@@ -63,7 +66,9 @@ void RegisterGameClasses() {
   db.Register<Hint>();
   db.Register<HintObj>();
   db.Register<Tut>();
+  db.Register<Pool>();
   db.Register<PoolUI>();
+  db.Register<TapEffect>();
   // screens
   db.Register<UIManager>();
   db.Register<SpriteManager>();
@@ -77,6 +82,7 @@ void RegisterGameClasses() {
   db.Register<AdMod>();
   db.Register<NetCheck>();
   db.Register<Review>();
+  db.Register<FPSCheck>();
 }
 
 }  // namespace hk
