@@ -14,6 +14,7 @@
 #include "screens/StageSet.hpp"
 #include "screens/UIManager.hpp"
 #include "services/AdMod.hpp"
+#include "services/FPSCheck.hpp"
 #include "services/NetCheck.hpp"
 #include "services/Review.hpp"
 #include "services/ShareController.hpp"
@@ -30,8 +31,10 @@
 #include "stage/Item.hpp"
 #include "stage/MissGimmick.hpp"
 #include "stage/PlayerMove.hpp"
+#include "stage/Pool.hpp"
 #include "stage/PoolUI.hpp"
 #include "stage/StageData.hpp"
+#include "stage/TapEffect.hpp"
 #include "stage/TapGimmick.hpp"
 #include "stage/TimeUp.hpp"
 #include "stage/Timer.hpp"
@@ -68,7 +71,9 @@ void RegisterGameClasses() {
   db.Register<Hint>();
   db.Register<HintObj>();
   db.Register<Tut>();
+  db.Register<Pool>();
   db.Register<PoolUI>();
+  db.Register<TapEffect>();
   // screens
   db.Register<UIManager>();
   db.Register<SpriteManager>();
@@ -84,6 +89,7 @@ void RegisterGameClasses() {
   db.Register<Review>();
   db.Register<ShareController>();
   db.Register<ShareOpen>();
+  db.Register<FPSCheck>();
 }
 
 }  // namespace hk

@@ -132,6 +132,34 @@ void WorldText::SetText(std::string value) {
   SetLoggedText(*this, text, std::move(value));
 }
 
+// ----- immediate mode
+
+void UiSystem::Label(const GuiRect& rect, std::string text, const GuiStyle& style) {
+  if (text.empty()) return;
+  DrawItem item;
+  item.kind = DrawItem::Kind::Text;
+  const float x0 = rect.x, x1 = rect.x + rect.width, y0 = rect.y, y1 = rect.y + rect.height;
+  item.corners[0] = {x0, y1};
+  item.corners[1] = {x1, y1};
+  item.corners[2] = {x1, y0};
+  item.corners[3] = {x0, y0};
+  item.color = style.normal.textColor;
+  item.text = std::move(text);
+  item.fontSize = style.fontSize;
+  immediate_.push_back(std::move(item));
+}
+
+// Sized as the front ends measure text: 0.6 of the font size a character, one size a line.
+void UiSystem::Label(std::string text, const GuiStyle& style) {
+  const Vec2 extent = TextExtent(text);
+  GuiRect rect;
+  rect.y = layoutY_;
+  rect.width = 0.6f * style.fontSize * extent.x + 2 * style.padding;
+  rect.height = style.fontSize * extent.y + 2 * style.padding;
+  layoutY_ += rect.height;
+  Label(rect, std::move(text), style);
+}
+
 void UiSystem::RunStep(FrameStep step, FrameContext& frame) {
   if (step == FrameStep::Input)
     HandleInput(*frame.pointer);

@@ -22,6 +22,7 @@
 #include "engine/platform/Render.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/view/Immediate.hpp"
 #include "engine/view/Sprite.hpp"
 
 namespace hk {
@@ -243,6 +244,13 @@ class UiSystem : public SceneSystem {
   // The button holding the current press, if any.
   ScreenButton* PressedButton() const { return pressed_.Get(); }
 
+  // ----- immediate mode (Immediate.hpp): for this frame's draw list only
+  GuiSkin& Skin() { return skin_; }
+  // The text centred in rect.
+  void Label(const GuiRect& rect, std::string text, const GuiStyle& style);
+  // Laid out automatically: from the top-left corner down, one label under the other.
+  void Label(std::string text, const GuiStyle& style);
+
  private:
   struct Collected;
   void Collect(Collected& out, bool wantDraw, bool wantHits);
@@ -254,6 +262,9 @@ class UiSystem : public SceneSystem {
   std::vector<Ref<ScreenButton>> buttons_;
   Ref<ScreenButton> pressed_;
   size_t lastItemCount_ = 0;
+  GuiSkin skin_;
+  std::vector<DrawItem> immediate_;
+  float layoutY_ = 0;  // where the next automatically placed label goes
   const ClassInfo* infoSprite_;
   const ClassInfo* infoWorldText_;
   const ClassInfo* infoCanvas_;

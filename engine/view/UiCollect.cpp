@@ -354,6 +354,9 @@ DrawList UiSystem::BuildDrawList() {
 
   for (int g : GroupsBackToFront(c))
     for (auto& item : c.groups[g].items) list.items.push_back(std::move(item));
+  for (auto& item : immediate_) list.items.push_back(std::move(item));
+  immediate_.clear();
+  layoutY_ = 0;
   lastItemCount_ = list.items.size();
   return list;
 }

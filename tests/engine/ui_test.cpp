@@ -372,6 +372,53 @@ TEST_F(UiTest, ScreenPixelCanvasMapsOneToOne) {
                 "pivot bottom-left");
 }
 
+// ----- immediate mode
+
+// Labels asked for in one frame's interface pass: on top of that frame's draw list, placed
+// one under the other from the top-left corner, and gone from the next frame's.
+TEST_F(UiTest, ImmediateLabelsDrawOnTopForTheirFrameOnly) {
+  struct Labeller : SceneBehaviour {
+    bool on = true;
+    void OnInterface() override {
+      if (!on) return;
+      UiSystem& ui = UiSystem::Of(GetScene());
+      ui.Label("first", ui.Skin().label);
+      ui.Label("two\nlines", ui.Skin().label);
+      ui.Label(GuiRect{10, 20, 100, 30}, "placed", ui.Skin().label);
+    }
+  };
+  SceneObject& panel = scene.CreateObject("Panel", &canvas->Object());
+  panel.AddBehaviour<UiRect>();
+  panel.AddBehaviour<UiImage>();
+  Labeller& labeller = scene.CreateObject("Labeller").AddBehaviour<Labeller>();
+  UiSystem::Of(scene).Skin().label.normal.textColor = {1, 0, 0, 0.2f};
+
+  scene.RunFrame(kDt);
+  const auto& items = scene.LastDrawList().items;
+  ASSERT_EQ(items.size(), 4u);
+  EXPECT_EQ(items[1].text, "first");
+  EXPECT_EQ(items[2].text, "two\nlines");
+  EXPECT_EQ(items[3].text, "placed");
+  const GuiStyle& style = UiSystem::Of(scene).Skin().label;
+  const float line = style.fontSize + 2 * style.padding;
+  ExpectCorners(items[1].corners,
+                {{0, line}, {items[1].corners[1].x, line}, {items[1].corners[1].x, 0}, {0, 0}},
+                "first");
+  EXPECT_FLOAT_EQ(items[2].corners[3].y, line);
+  EXPECT_FLOAT_EQ(items[2].corners[0].y, line + 2 * style.fontSize + 2 * style.padding);
+  ExpectCorners(items[3].corners, {{10, 50}, {110, 50}, {110, 20}, {10, 20}}, "placed");
+  EXPECT_EQ(items[1].color, (Color{1, 0, 0, 0.2f}));
+  EXPECT_EQ(items[1].fontSize, style.fontSize);
+
+  labeller.on = false;
+  scene.RunFrame(kDt);
+  EXPECT_EQ(scene.LastDrawList().items.size(), 1u);
+  labeller.on = true;
+  scene.RunFrame(kDt);
+  ASSERT_EQ(scene.LastDrawList().items.size(), 4u);
+  EXPECT_FLOAT_EQ(scene.LastDrawList().items[1].corners[3].y, 0) << "the layout starts afresh";
+}
+
 // ----- the software raster
 
 class TempDir {
