@@ -12,6 +12,7 @@
 #include "screens/StageSelect.hpp"
 #include "screens/StageSet.hpp"
 #include "screens/UIManager.hpp"
+#include "services/ADUIText.hpp"
 #include "services/AdMod.hpp"
 #include "services/NetCheck.hpp"
 #include "services/Review.hpp"
@@ -76,6 +77,7 @@ void RegisterGameClasses() {
   // services
   db.Register<AdMod>();
   db.Register<NetCheck>();
+  db.Register<ADUIText>();
   db.Register<Review>();
 }
 

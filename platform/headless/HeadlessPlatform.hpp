@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/LocalAds.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Render.hpp"
 #include "platform/headless/HeadlessMixer.hpp"
@@ -30,6 +31,7 @@ class HeadlessPlatform : public Platform {
   ScreenSize GetScreenSize() override { return screen_; }
   void SetTargetFrameRate(int fps) override { targetFrameRate = fps; }
   HeadlessMixer& Mixer() override { return mixer_; }
+  LocalAdService& Ads() override { return ads_; }
   Renderer& GetRenderer() override { return renderer_; }
   void EndFrame(const DrawList& list) override;
 
@@ -60,6 +62,7 @@ class HeadlessPlatform : public Platform {
   ScreenSize screen_{};
   HeadlessMixer mixer_;
   NullRenderer renderer_;
+  LocalAdService ads_;
   std::vector<std::filesystem::path> pendingCaptures_;
 };
 
