@@ -31,7 +31,10 @@ class HeadlessPlatform : public Platform {
   ScreenSize GetScreenSize() override { return screen_; }
   void SetTargetFrameRate(int fps) override { targetFrameRate = fps; }
   HeadlessMixer& Mixer() override { return mixer_; }
-  LocalAdService& Ads() override { return ads_; }
+  AdService& Ads() override { return adsOverride_ ? *adsOverride_ : ads_; }
+  // The built-in advertising service, or another one that stands in for it (tests).
+  LocalAdService& LocalAds() { return ads_; }
+  void UseAds(AdService* service) { adsOverride_ = service; }
   Renderer& GetRenderer() override { return renderer_; }
   void EndFrame(const DrawList& list) override;
 
@@ -63,6 +66,7 @@ class HeadlessPlatform : public Platform {
   HeadlessMixer mixer_;
   NullRenderer renderer_;
   LocalAdService ads_;
+  AdService* adsOverride_ = nullptr;
   std::vector<std::filesystem::path> pendingCaptures_;
 };
 
