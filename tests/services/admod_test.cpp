@@ -55,19 +55,21 @@ Lines With(Lines head, const Lines& tail) {
 }
 
 TEST(AdMod, EditorDbugSetsUpOnlyWhenAskedShowsNoInterstitialAndRewardsAtOnce) {
-  AdScene a(true);
-  a.w.Run(2);
-  EXPECT_TRUE(a.Story().empty()) << "nothing on start";
+  {
+    AdScene a(true);
+    a.w.Run(2);
+    EXPECT_TRUE(a.Story().empty()) << "nothing on start";
 
-  EXPECT_TRUE(a.w.ad->ADCheck(AdMod::kInterstitial));
-  a.w.Run(LocalAdService::kLoadDelay + 1);
-  EXPECT_EQ(a.Story(), With({"interstitial check ok"}, kSetUp)) << "loaded, yet not shown";
-  EXPECT_TRUE(a.Drawn("Advertisement")) << "the banner";
+    EXPECT_TRUE(a.w.ad->ADCheck(AdMod::kInterstitial));
+    a.w.Run(LocalAdService::kLoadDelay + 1);
+    EXPECT_EQ(a.Story(), With({"interstitial check ok"}, kSetUp)) << "loaded, yet not shown";
+    EXPECT_TRUE(a.Drawn("Advertisement")) << "the banner";
 
-  EXPECT_TRUE(a.w.ad->ADCheck(AdMod::kRewarded));
-  EXPECT_EQ(a.StorySince(5), (Lines{"rewarded check ok", "reward"})) << "no video";
-  EXPECT_TRUE(a.w.gm->hintshow);
-
+    EXPECT_TRUE(a.w.ad->ADCheck(AdMod::kRewarded));
+    EXPECT_EQ(a.StorySince(5), (Lines{"rewarded check ok", "reward"})) << "no video";
+    EXPECT_TRUE(a.w.gm->hintshow);
+  }
+  // One main scene at a time: its singletons are the only ones.
   AdScene off(true, false);
   EXPECT_FALSE(off.w.ad->ADCheck(AdMod::kRewarded));
   off.w.Run(1);
