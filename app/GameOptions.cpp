@@ -32,6 +32,7 @@ GameOptionFiles TakeGameOptions(Options& opts, RunOptions* run) {
     run->lang = *lang;
   }
   run->offline = opts.TakeFlag("--offline");
+  run->adFail = opts.TakeFlag("--ad-fail");
   if (auto s = opts.Take("--screen")) {
     if (auto screen = ParseScreen(*s))
       run->screen = *screen;

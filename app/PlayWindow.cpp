@@ -158,6 +158,7 @@ RunResult PlayGame(const PlayOptions& o, const EventLog::Sink& sink,
   if (!opened.Ok()) return {1, opened.Error().what};
   std::unique_ptr<SdlPlatform> platform = std::move(opened).Value();
   for (const auto& line : platform->Warnings()) warn(line);
+  platform->Ads().SetLoadsFail(o.run.adFail);
 
   GameSession session(content, *main, *platform, sink);
   Scene& scene = session.GetScene();

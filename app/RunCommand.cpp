@@ -22,6 +22,7 @@ constexpr const char* kRunHelp =
     "                   (default: a fresh temporary folder, removed afterwards)\n"
     "  --lang ja|en     the device language (default ja)\n"
     "  --offline        start without a network\n"
+    "  --ad-fail        every advertisement fails to load\n"
     "  --screen WxH     screen size in pixels (default 1080x1920)\n"
     "  --dt S           fixed frame time in seconds, 0.001 to 10 (default 0.025)\n"
     "  --script FILE    drive the pointer from a script (see the README); a regular file\n"

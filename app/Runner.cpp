@@ -113,6 +113,7 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   platform.SetScreenSize(options.screen);
   platform.SetLanguage(options.lang);
   if (options.offline) platform.SetReachability(Reachability::NotReachable);
+  platform.LocalAds().SetLoadsFail(options.adFail);
   GameSession session(content, *main, platform, sink);
   Scene& scene = session.GetScene();
 

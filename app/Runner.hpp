@@ -25,6 +25,7 @@ struct RunOptions {
   std::filesystem::path dataDir;  // must exist
   std::string lang = "ja";
   bool offline = false;
+  bool adFail = false;  // every advertisement load fails
   ScreenSize screen{1080, 1920};
   double dt = 0.025;
   std::string script;      // the script's text (empty: no script)

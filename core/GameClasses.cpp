@@ -13,6 +13,7 @@
 #include "screens/StageSelect.hpp"
 #include "screens/StageSet.hpp"
 #include "screens/UIManager.hpp"
+#include "services/ADUIText.hpp"
 #include "services/AdMod.hpp"
 #include "services/FPSCheck.hpp"
 #include "services/NetCheck.hpp"
@@ -86,6 +87,7 @@ void RegisterGameClasses() {
   // services
   db.Register<AdMod>();
   db.Register<NetCheck>();
+  db.Register<ADUIText>();
   db.Register<Review>();
   db.Register<ShareController>();
   db.Register<ShareOpen>();

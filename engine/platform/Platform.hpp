@@ -13,6 +13,7 @@ namespace hk {
 
 struct DrawList;
 struct SoundClip;
+class AdService;
 class AudioMixer;
 class Renderer;
 
@@ -42,6 +43,7 @@ class Platform {
   virtual void SetTargetFrameRate(int fps) = 0;
 
   virtual AudioMixer& Mixer() = 0;
+  virtual AdService& Ads() = 0;
   virtual Renderer& GetRenderer() = 0;
 
   // The end of a frame: the frame's draw list is final. Captures are written here.

@@ -4,10 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/Time.hpp"
+#include "engine/platform/Ads.hpp"
 #include "engine/platform/Mixer.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/scene/RoutineScheduler.hpp"
-#include "engine/base/Time.hpp"
 
 namespace hk {
 
@@ -259,6 +260,8 @@ void Scene::RunFrame(double dt) {
   drawList_.width = screen.width;
   drawList_.height = screen.height;
   RunSystems(FrameStep::Draw, frame);
+  // The advertisements' own events and cards; what they raise is taken at the next step 2.
+  platform_->Ads().Frame(time_, drawList_);
   platform_->GetRenderer().Render(drawList_);
   // 10. End of frame: captures, then the destroyed objects go.
   platform_->EndFrame(drawList_);

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/LocalAds.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Render.hpp"
 #include "platform/headless/HeadlessMixer.hpp"
@@ -30,6 +31,10 @@ class HeadlessPlatform : public Platform {
   ScreenSize GetScreenSize() override { return screen_; }
   void SetTargetFrameRate(int fps) override { targetFrameRate = fps; }
   HeadlessMixer& Mixer() override { return mixer_; }
+  AdService& Ads() override { return adsOverride_ ? *adsOverride_ : ads_; }
+  // The built-in advertising service, or another one that stands in for it (tests).
+  LocalAdService& LocalAds() { return ads_; }
+  void UseAds(AdService* service) { adsOverride_ = service; }
   Renderer& GetRenderer() override { return renderer_; }
   void EndFrame(const DrawList& list) override;
 
@@ -60,6 +65,8 @@ class HeadlessPlatform : public Platform {
   ScreenSize screen_{};
   HeadlessMixer mixer_;
   NullRenderer renderer_;
+  LocalAdService ads_;
+  AdService* adsOverride_ = nullptr;
   std::vector<std::filesystem::path> pendingCaptures_;
 };
 

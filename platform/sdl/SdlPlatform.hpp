@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/base/Result.hpp"
+#include "engine/platform/LocalAds.hpp"
 #include "engine/platform/Platform.hpp"
 #include "platform/sdl/PointerInput.hpp"
 #include "platform/sdl/ScreenFit.hpp"
@@ -59,6 +60,7 @@ class SdlPlatform : public Platform {
   ScreenSize GetScreenSize() override;
   void SetTargetFrameRate(int fps) override { targetFps_ = fps; }
   SdlMixer& Mixer() override { return *mixer_; }
+  LocalAdService& Ads() override { return ads_; }
   SdlRenderer& GetRenderer() override { return *renderer_; }
   // Writes the captures asked for in this frame, then shows the frame.
   void EndFrame(const DrawList& list) override;
@@ -102,6 +104,7 @@ class SdlPlatform : public Platform {
   SDL_Renderer* sdlRenderer_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SdlMixer> mixer_;
+  LocalAdService ads_;
   PointerInput pointer_;
   ScreenMap map_;
   std::optional<ScreenSize> fixedScreen_;

@@ -37,7 +37,13 @@ struct Flow {
     w.Run(1.6);
   }
   int Count(std::string_view ev) const { return static_cast<int>(w.Events(ev).size()); }
-  std::vector<nlohmann::json> Ads() const { return w.Events("ad"); }
+  // The flow's asks for advertisements; what AdMod then requests is its own affair.
+  std::vector<nlohmann::json> Ads() const {
+    std::vector<nlohmann::json> checks;
+    for (auto& e : w.Events("ad"))
+      if (e["action"] == "check") checks.push_back(e);
+    return checks;
+  }
 };
 
 bool Shown(const SceneObject* obj) {

@@ -92,6 +92,12 @@ TEST_F(LeavingPlayTest, ASolvedStageLeftDuringItsClearMessageIsStillClearedAndSa
       R"({"ev":"bgm","name":"ドタバタ行進"})",
       R"({"ev":"active","obj":"Logo","on":true})",
       R"({"ev":"active","obj":"TitlePanel","on":true})",
+      // The advertisements are set up at start.
+      R"({"ev":"ad","kind":"setup","action":"check","ok":true})",
+      R"({"ev":"ad","kind":"banner","action":"request"})",
+      R"({"ev":"ad","kind":"banner","action":"show"})",
+      R"({"ev":"ad","kind":"interstitial","action":"request"})",
+      R"({"ev":"ad","kind":"rewarded","action":"request"})",
       R"({"ev":"active","obj":"Logo","on":false})",
       R"({"ev":"active","obj":"TitlePicture","on":true})",
       R"({"ev":"active","obj":"SkipButton","on":false})",
@@ -179,12 +185,17 @@ TEST_F(LeavingPlayTest, TheStageLineLeavesEveryScreenAsStageButtonTwoWould) {
 TEST_F(LeavingPlayTest, OnTheFirstLineTheStageStartsOnceTheGameHasStarted) {
   const Played run = Play("stage 0\nwait 0.1\n");
   const std::vector<std::string> expected = {
-      // Frame 1: the on-start steps fit the camera and open the title; then the menu's stage
-      // select; then the button.
+      // Frame 1: the on-start steps fit the camera, open the title and set up the
+      // advertisements; then the menu's stage select; then the button.
       R"({"frame":1,"t":0.025,"ev":"camera","x":0,"size":5})",
       R"({"frame":1,"t":0.025,"ev":"bgm","name":"ドタバタ行進"})",
       R"({"frame":1,"t":0.025,"ev":"active","obj":"Logo","on":true})",
       R"({"frame":1,"t":0.025,"ev":"active","obj":"TitlePanel","on":true})",
+      R"({"frame":1,"t":0.025,"ev":"ad","kind":"setup","action":"check","ok":true})",
+      R"({"frame":1,"t":0.025,"ev":"ad","kind":"banner","action":"request"})",
+      R"({"frame":1,"t":0.025,"ev":"ad","kind":"banner","action":"show"})",
+      R"({"frame":1,"t":0.025,"ev":"ad","kind":"interstitial","action":"request"})",
+      R"({"frame":1,"t":0.025,"ev":"ad","kind":"rewarded","action":"request"})",
       R"({"frame":2,"t":0.050,"ev":"active","obj":"TitlePanel","on":false})",
       R"({"frame":2,"t":0.050,"ev":"active","obj":"SelectPanel","on":true})",
       R"({"frame":3,"t":0.075,"ev":"active","obj":"SelectPanel","on":false})",
