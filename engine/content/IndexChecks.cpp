@@ -11,6 +11,10 @@ namespace {
 
 using Fact = ContentFile::Component::IndexFact;
 
+std::string Entries(int n) {
+  return std::to_string(n) + (n == 1 ? " entry" : " entries");
+}
+
 struct Use {
   std::string file, where;
 };
@@ -40,21 +44,21 @@ bool Content::CheckIndexSets(const ContentFile& file) {
       if (const auto n = numbered.find(f.set); n != numbered.end() && f.value < n->second->value) {
         ok = false;
         Report({file.path, f.where,
-                what + " has " + std::to_string(f.value) + " entries and needs one per " + f.set +
-                    ": no entry " + std::to_string(f.value) +
+                what + " has " + Entries(f.value) + " and needs one per " + f.set + ": no entry " +
+                    std::to_string(f.value) +
                     (n->second->value - f.value > 1 ? " to " + std::to_string(n->second->value - 1)
                                                     : std::string()) +
                     " (\"" + n->second->field + "\" at " + n->second->where + " has " +
-                    std::to_string(n->second->value) + ")"});
+                    Entries(n->second->value) + ")"});
       }
       if (const auto u = used.find(f.set); u != used.end())
         for (const auto& [index, use] : u->second) {
           if (index < f.value) continue;
           ok = false;
           Report({file.path, f.where,
-                  what + " has " + std::to_string(f.value) + " entries: no entry " +
-                      std::to_string(index) + " for the " + f.set + " " + std::to_string(index) +
-                      " used at " + use.file + ": " + use.where});
+                  what + " has " + Entries(f.value) + ": no entry " + std::to_string(index) +
+                      " for the " + f.set + " " + std::to_string(index) + " used at " + use.file +
+                      ": " + use.where});
         }
     }
   }
