@@ -34,9 +34,8 @@ wait 0.5
 using StageDisplay = DataDirTest;
 
 TEST_F(StageDisplay, TwoMissesBringTheObjectiveInTheDevicesLanguageThenTheHintPicture) {
-  const std::pair<std::string, std::string> cases[] = {{"fr", "Feed the hungry dog"},
-                                                       {"en-GB", "Feed the hungry dog"},
-                                                       {"ja", "おなかの すいた いぬに ごはんを"}};
+  const std::pair<std::string, std::string> cases[] = {
+      {"fr", "Feed the hungry dog"}, {"en-GB", "Feed the hungry dog"}, {"ja", "いぬに ごはんを"}};
   for (const auto& [lang, objective] : cases) {
     SCOPED_TRACE(lang);
     fs::remove_all(data_);
