@@ -1,6 +1,7 @@
 // The options `run` and `play` share, and the files they name.
 #include "app/GameOptions.hpp"
 
+#include <cctype>
 #include <cstdio>
 
 #include "app/Script.hpp"
@@ -12,6 +13,24 @@ namespace {
 
 // A script is typed by hand or recorded; a megabyte is hours of play.
 constexpr std::size_t kMaxScriptBytes = 1u << 20;
+
+// A language of letters, then subtags of letters and digits, joined by '-' or '_': "ja",
+// "pt-BR", "zh_Hant_TW"; each part 1 to 8 long.
+bool IsLanguageTag(const std::string& tag) {
+  size_t run = 0;
+  bool first = true;
+  for (const char c : tag) {
+    const unsigned char ch = static_cast<unsigned char>(c);
+    if (ch == '-' || ch == '_') {
+      if (run == 0) return false;
+      run = 0;
+      first = false;
+    } else if (!(std::isalpha(ch) || (!first && std::isdigit(ch))) || ++run > 8) {
+      return false;
+    }
+  }
+  return run > 0;
+}
 
 }  // namespace
 
@@ -28,7 +47,8 @@ GameOptionFiles TakeGameOptions(Options& opts, RunOptions* run) {
   run->content = opts.Take("--content").value_or(DefaultContentDir().string());
   files.dataDir = opts.Take("--data-dir");
   if (auto lang = opts.Take("--lang")) {
-    if (*lang != "ja" && *lang != "en") opts.Error("--lang: \"" + *lang + "\" is not ja or en");
+    if (!IsLanguageTag(*lang))
+      opts.Error("--lang: \"" + *lang + "\" is not a language tag (ja, en, fr, pt-BR, ...)");
     run->lang = *lang;
   }
   run->offline = opts.TakeFlag("--offline");

@@ -22,7 +22,7 @@ constexpr const char* kPlayHelp =
     "  --content DIR    the content folder (default: ./content, else the source tree's)\n"
     "  --data-dir DIR   the persistent data folder, where the save file lives\n"
     "                   (default: the desktop's, ~/.local/share/hitokoma/)\n"
-    "  --lang ja|en     the device language (default: the desktop's)\n"
+    "  --lang TAG       the device language (ja, en, fr, ...) (default: the desktop's)\n"
     "  --offline        start without a network\n"
     "  --ad-fail        every advertisement fails to load\n"
     "  --screen WxH     the window's size at the start (default 540x960); resizable. A window\n"

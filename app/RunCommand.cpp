@@ -20,7 +20,7 @@ constexpr const char* kRunHelp =
     "  --content DIR    the content folder (default: ./content, else the source tree's)\n"
     "  --data-dir DIR   the persistent data folder, where the save file lives\n"
     "                   (default: a fresh temporary folder, removed afterwards)\n"
-    "  --lang ja|en     the device language (default ja)\n"
+    "  --lang TAG       the device language (ja, en, fr, ...) (default ja)\n"
     "  --offline        start without a network\n"
     "  --ad-fail        every advertisement fails to load\n"
     "  --screen WxH     screen size in pixels (default 1080x1920)\n"

@@ -5,7 +5,9 @@
 #include "audio/SoundManager.hpp"
 #include "core/GM.hpp"
 #include "engine/reflect/ClassInfo.hpp"
+#include "screens/Album.hpp"
 #include "screens/ClearUI.hpp"
+#include "screens/GameUI.hpp"
 #include "screens/Logo.hpp"
 #include "screens/MissUI.hpp"
 #include "screens/OPAnime.hpp"
@@ -84,6 +86,8 @@ void RegisterGameClasses() {
   db.Register<MissUI>();
   db.Register<OPAnime>();
   db.Register<Logo>();
+  db.Register<GameUI>();
+  db.Register<Album>();
   // services
   db.Register<AdMod>();
   db.Register<NetCheck>();

@@ -22,6 +22,7 @@ class OPAnime : public SceneBehaviour {
   static void Describe(ClassBuilder<OPAnime>& c) {
     c.Doc("The opening animation before the title")
         .Field("animeObj", &OPAnime::animeObj)
+        .MinLength(3)
         .Field("titleObj", &OPAnime::titleObj)
         .Required()
         .Field("skipButton", &OPAnime::skipButton)

@@ -16,12 +16,16 @@ class SpriteManager : public SceneSingleton<SpriteManager> {
     c.Doc("The pictures of the stages, hints, clears and misses")
         .Heading("----- クリアのテクスチャ -----")
         .Field("clearSprite", &SpriteManager::clearSprite)
+        .PerIndex("stage")
         .Heading("----- ミスのテクスチャ -----")
         .Field("missSprite", &SpriteManager::missSprite)
+        .PerIndex("missNum")
         .Heading("----- ヒントのテクスチャ -----")
         .Field("hintSprite", &SpriteManager::hintSprite)
+        .PerIndex("stage")
         .Heading("----- ステージのテクスチャ -----")
-        .Field("stageSprite", &SpriteManager::stageSprite);
+        .Field("stageSprite", &SpriteManager::stageSprite)
+        .PerIndex("stage");
   }
 
   std::vector<SpriteRef> clearSprite;  // by stage

@@ -19,7 +19,8 @@ class StageSet : public SceneBehaviour {
   static void Describe(ClassBuilder<StageSet>& c) {
     c.Doc("The stage catalogue and the one live stage made from it")
         .Field("stages", &StageSet::stages)
-        .Required();
+        .Required()
+        .Indexes("stage");
   }
 
   std::vector<ObjectTemplate> stages;  // in play order

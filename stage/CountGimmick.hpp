@@ -36,6 +36,7 @@ class CountGimmickMaster : public SceneBehaviour {
         .Field("miss", &CountGimmickMaster::miss)
         .Heading("----- ミスの番号 -----")
         .Field("missNum", &CountGimmickMaster::missNum)
+        .IndexOf("missNum")
         .Heading("----- ギミック発動のアイテムの数 -----")
         .Field("gimmickItemCount", &CountGimmickMaster::gimmickItemCount)
         .Heading("----- 発動するアニメの名前 -----")

@@ -27,6 +27,7 @@ class GimmickMaster : public SceneBehaviour {
         .Heading("----- ミスリードのアイテムか -----")
         .Field("miss", &GimmickMaster::miss)
         .Field("missNum", &GimmickMaster::missNum)
+        .IndexOf("missNum")
         .Field("gimmickCount", &GimmickMaster::gimmickCount)
         .Heading("----- 発動するアニメの名前 -----")
         .Field("animeName", &GimmickMaster::animeName)

@@ -58,6 +58,7 @@ struct GimmickStatus {
         .Field("miss", &GimmickStatus::miss)
         .Heading("----- ミスの番号 -----")
         .Field("missNum", &GimmickStatus::missNum)
+        .IndexOf("missNum")
         .Heading("----- 変更するアイテム -----")
         .Field("changeItem", &GimmickStatus::changeItem)
         .Heading("----- アニメ終了後に削除 -----")

@@ -26,6 +26,7 @@ class MissGimmick : public SceneBehaviour, public DropTarget, public TapTarget {
         .NeedsObject(MessageSequence::kMissName, "to show the miss message")
         .PlaysCue("Audio/SE", "Miss")
         .Field("missNum", &MissGimmick::missNum)
+        .IndexOf("missNum")
         .Field("hideObj", &MissGimmick::hideObj)
         .Field("oneTapGimmick", &MissGimmick::oneTapGimmick)
         .Heading("----- ギミック発動のアイテムを設定する -----")

@@ -35,6 +35,7 @@ class PlayerMove : public SceneBehaviour {
         .Field("stageData", &PlayerMove::stageData)
         .Required()
         .Field("missNum", &PlayerMove::missNum)
+        .IndexOf("missNum")
         .Method("AnimeEnd", &PlayerMove::AnimeEnd)
         .Method("ClearAnimeEnd", &PlayerMove::ClearAnimeEnd);
   }

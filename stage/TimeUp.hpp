@@ -20,6 +20,7 @@ class TimeUp : public SceneBehaviour {
         .NeedsObject(MessageSequence::kMissName, "to show the miss message")
         .PlaysCue("Audio/SE", "Miss")
         .Field("missNum", &TimeUp::missNum)
+        .IndexOf("missNum")
         .Heading("----- 非表示にするオブジェクト -----")
         .Field("hideObj", &TimeUp::hideObj)
         .Method("TimeUpAnime", &TimeUp::TimeUpAnime)

@@ -42,6 +42,7 @@ class Timer : public SceneBehaviour {
         .Field("miss", &Timer::miss)
         .Heading("----- ミスの番号 -----")
         .Field("missNum", &Timer::missNum)
+        .IndexOf("missNum")
         .Heading("----- 非表示にするオブジェクト -----")
         .Field("hideObj", &Timer::hideObj)
         .Method("AnimeEnd", &Timer::AnimeEnd)

@@ -73,6 +73,10 @@ void ComponentParser::CheckMissing(const Json& json, const ClassInfo& cls) {
       path_.Error("missing \"" + f->name + "\": " + cls.name + " needs it with exactly " +
                   std::to_string(f->length) + " entries");
     }
+    if (f->minLength > 0 && !json.contains(f->name) && DefaultLength(cls, *f) < f->minLength) {
+      path_.Error("missing \"" + f->name + "\": " + cls.name + " needs it with at least " +
+                  std::to_string(f->minLength) + " entries");
+    }
   }
 }
 

@@ -44,6 +44,16 @@ struct ContentFile {
     const ClassInfo* cls = nullptr;
     std::string where;   // its JSON path
     bool active = true;  // its object and every parent are authored active
+    // What its fields say of the numbered sets (FieldInfo::indexes, perIndex, indexOf).
+    struct IndexFact {
+      enum class Kind { Numbers, Covers, Uses };
+      Kind kind;
+      std::string set;
+      std::string field;  // as authored, "rows/2/missNum" inside a list of records
+      int value = 0;      // the list's length, or the int
+      std::string where;  // the field's JSON path
+    };
+    std::vector<IndexFact> indexes;
   };
   // In file order; those of inline templates are in their own files' lists.
   std::vector<Component> components;
@@ -75,6 +85,9 @@ class Content {
   // What the main scene needs beyond a good file: to be a scene, and to hold every registered
   // singleton class on exactly one active object. Reports what is wrong; true when nothing.
   bool CheckMainScene(const ContentFile& file);
+  // That the main scene's lists cover every index of their numbered sets: the sets its own
+  // lists number, and the indexes that any loaded file uses. Reports what is missing.
+  bool CheckIndexSets(const ContentFile& file);
 
   // Instantiates a scene's root objects (or a template's object) into scene.
   std::vector<Ref<SceneObject>> Instantiate(const ContentFile& file, Scene& scene) const;

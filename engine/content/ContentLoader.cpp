@@ -123,7 +123,7 @@ bool Content::CheckMainScene(const ContentFile& file) {
                   "destroys its own object as it starts"});
     }
   }
-  return ok;
+  return CheckIndexSets(file) && ok;
 }
 
 void Content::LoadAll() {

@@ -43,6 +43,10 @@ Json FieldJson(const FieldInfo& f, void* owner) {
   if (owner) f.codec->write(f.address(owner), j["default"]);
   if (!f.heading.empty()) j["heading"] = f.heading;
   if (f.length >= 0) j["length"] = f.length;
+  if (f.minLength >= 0) j["minLength"] = f.minLength;
+  if (!f.indexes.empty()) j["indexes"] = f.indexes;
+  if (!f.perIndex.empty()) j["perIndex"] = f.perIndex;
+  if (!f.indexOf.empty()) j["indexOf"] = f.indexOf;
   if (f.required) j["required"] = true;
   if (!f.cueFolder.empty()) j["cue"] = f.cueFolder;
   return j;
@@ -153,6 +157,11 @@ void FieldTable(std::string& md, const Json& fields) {
   for (const Json& f : fields) {
     std::string type = Str(f, "type");
     if (f.contains("length")) type += " (exactly " + std::to_string(f["length"].get<int>()) + ")";
+    if (f.contains("minLength"))
+      type += " (at least " + std::to_string(f["minLength"].get<int>()) + ")";
+    if (f.contains("indexes")) type.append(" (numbers each ").append(Str(f, "indexes")).append(")");
+    if (f.contains("perIndex")) type.append(" (one per ").append(Str(f, "perIndex")).append(")");
+    if (f.contains("indexOf")) type.append(" (a ").append(Str(f, "indexOf")).append(")");
     if (f.contains("required")) type += " (required)";
     if (f.contains("cue")) type.append(" (a cue in ").append(Str(f, "cue")).append("/)");
     md.append("| `").append(Str(f, "name")).append("` | ").append(Cell(type));

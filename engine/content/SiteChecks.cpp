@@ -20,7 +20,8 @@ bool DefaultIsSet(const ClassInfo& cls, const std::string& field) {
 }  // namespace
 
 void SiteChecks::Check(const Json& json, const TemplateNode& node, const ClassInfo& cls) {
-  sites_.push_back({&node, &cls, path_.Pointer()});
+  sites_.push_back({&node, &cls, path_.Pointer(), {}});
+  IndexFacts(json, cls.AllFields(), {}, &cls, sites_.back());
   if (!scene_ && cls.SingletonRoot())
     path_.Error(cls.name +
                 " is a scene singleton and belongs in the main scene: an object made from this "
@@ -119,10 +120,48 @@ void SiteChecks::CheckNeed(const Need& n) {
   path_.ErrorAt(n.where, text);
 }
 
+// The lists and ints that speak of numbered sets, as written; a list of records is read
+// row by row. An unwritten list counts at its default length (cls is none inside records).
+void SiteChecks::IndexFacts(const Json& json, const std::vector<const FieldInfo*>& fields,
+                            const std::string& prefix, const ClassInfo* cls, Site& site) {
+  using Kind = ContentFile::Component::IndexFact::Kind;
+  const std::string base = site.where + prefix;
+  for (const FieldInfo* f : fields) {
+    const bool written = json.is_object() && json.contains(f->name);
+    const Json* value = written ? &json.at(f->name) : nullptr;
+    const std::string where = base + "/" + f->name;
+    if (!f->indexes.empty() || !f->perIndex.empty()) {
+      int size = -1;
+      if (value && value->is_array()) size = static_cast<int>(value->size());
+      if (!value && cls && cls->create) {
+        auto fresh = cls->create();
+        Json v;
+        f->codec->write(f->address(fresh.get()), v);
+        if (v.is_array()) size = static_cast<int>(v.size());
+      }
+      if (size >= 0 && !f->indexes.empty())
+        site.indexes.push_back({Kind::Numbers, f->indexes, f->name, size, where});
+      if (size >= 0 && !f->perIndex.empty())
+        site.indexes.push_back({Kind::Covers, f->perIndex, f->name, size, where});
+    }
+    if (!f->indexOf.empty() && value && value->is_number_integer())
+      site.indexes.push_back({Kind::Uses, f->indexOf, f->name, value->get<int>(), where});
+    const FieldType& type = f->Type();
+    if (value && value->is_array() && type.kind == FieldType::Kind::List && type.element &&
+        type.element->kind == FieldType::Kind::Record && type.element->record) {
+      std::vector<const FieldInfo*> rowFields;
+      for (const FieldInfo& rf : type.element->record->fields) rowFields.push_back(&rf);
+      for (size_t i = 0; i < value->size(); ++i)
+        IndexFacts((*value)[i], rowFields, prefix + "/" + f->name + "/" + std::to_string(i),
+                   nullptr, site);
+    }
+  }
+}
+
 std::vector<ContentFile::Component> SiteChecks::Components() const {
   std::vector<ContentFile::Component> out;
   for (const Site& site : sites_)
-    out.push_back({site.cls, site.where, refs_.ActiveAsAuthored(site.node)});
+    out.push_back({site.cls, site.where, refs_.ActiveAsAuthored(site.node), site.indexes});
   return out;
 }
 

@@ -31,6 +31,7 @@ class SiteChecks {
     const TemplateNode* node;
     const ClassInfo* cls;
     std::string where;
+    std::vector<ContentFile::Component::IndexFact> indexes;
   };
   struct Need {
     const TemplateNode* node;
@@ -47,6 +48,8 @@ class SiteChecks {
   std::optional<Switch> SwitchedOn(const Json& json, const ClassInfo& cls, const std::string& when);
   std::optional<Switch> OneSwitch(const Json& json, const ClassInfo& cls, const std::string& field);
   void CheckNeed(const Need& need);
+  void IndexFacts(const Json& json, const std::vector<const FieldInfo*>& fields,
+                  const std::string& prefix, const ClassInfo* cls, Site& site);
   void CheckParent(const TemplateNode& node, const ClassInfo& cls, const ParentNeed& need);
 
   const Content& content_;

@@ -314,8 +314,6 @@ HK_CODEC(Color) {
   return c;
 }
 
-
-
 HK_CODEC(std::shared_ptr<const SoundClip>) {
   static const ValueCodec c{{FieldType::Kind::Sound},
                             [](const Json& v, FieldReader& r) -> Setter {
@@ -333,7 +331,6 @@ HK_CODEC(std::shared_ptr<const SoundClip>) {
                             }};
   return c;
 }
-
 
 #undef HK_CODEC
 
@@ -361,6 +358,11 @@ Setter ParseField(const FieldInfo& field, const Json& value, FieldReader& r) {
   if (field.length >= 0 && value.is_array() && value.size() != size_t(field.length)) {
     r.Error("needs exactly " + std::to_string(field.length) + " entries, has " +
             std::to_string(value.size()));
+    return {};
+  }
+  if (field.minLength >= 0 && value.is_array() && value.size() < size_t(field.minLength)) {
+    r.Error("needs at least " + std::to_string(field.minLength) + " entries, has " +
+            std::to_string(value.size()) + ": no entry " + std::to_string(value.size()));
     return {};
   }
   Setter s = field.codec->parse(value, r);

@@ -118,8 +118,14 @@ struct ValueCodec {
 
 struct FieldInfo {
   std::string name;
-  std::string heading;    // the editor heading shown above this field, if any
-  int length = -1;        // a list that must have exactly this many entries
+  std::string heading;  // the editor heading shown above this field, if any
+  int length = -1;      // a list that must have exactly this many entries
+  int minLength = -1;   // a list that must have at least this many entries
+  // Numbered sets that span files ("stage"): a list whose entries are the set's indexes 0 to
+  // n - 1, a list that must have an entry for every index of the set, an int that is one.
+  std::string indexes;
+  std::string perIndex;
+  std::string indexOf;
   bool required = false;  // must be written, and not as null: the class cannot work without it
   // A string (or list of strings) that names a sound cue the game plays from this folder
   // ("Audio/SE"); an empty string plays nothing.
@@ -150,8 +156,8 @@ struct RecordInfo {
   const FieldInfo* FindField(std::string_view field) const;
 };
 
-// Gathers fields in declaration order; Heading applies to the next field, Length, Required and
-// Cue to the last.
+// Gathers fields in declaration order; Heading applies to the next field, the others to the
+// last.
 // Derived supplies `static Owner* Cast(void* owner)`.
 template <class Owner, class Derived>
 class FieldListBuilder {
@@ -173,6 +179,23 @@ class FieldListBuilder {
   }
   Derived& Required() {
     if (!fields_.empty()) fields_.back().required = true;
+    return self();
+  }
+  Derived& MinLength(int n) {
+    if (!fields_.empty()) fields_.back().minLength = n;
+    return self();
+  }
+  // See FieldInfo::indexes, perIndex and indexOf.
+  Derived& Indexes(std::string set) {
+    if (!fields_.empty()) fields_.back().indexes = std::move(set);
+    return self();
+  }
+  Derived& PerIndex(std::string set) {
+    if (!fields_.empty()) fields_.back().perIndex = std::move(set);
+    return self();
+  }
+  Derived& IndexOf(std::string set) {
+    if (!fields_.empty()) fields_.back().indexOf = std::move(set);
     return self();
   }
   Derived& Cue(std::string folder) {

@@ -397,6 +397,50 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
        "no object carries SpriteManager, a scene singleton: the main scene needs it on exactly "
        "one active object",
        true, "main.json"},
+      // A list by stage has an entry for every stage of the catalogue (more are allowed),
+      // and a list by miss number one for every number the stages use.
+      {MainWith([](Json& o) {
+         RootNamed(o, "SpriteManager")["behaviours"][0]["clearSprite"] = {"clear_pic_1"};
+       }),
+       RootPath("SpriteManager") + "/behaviours/0/clearSprite",
+       "SpriteManager's \"clearSprite\" has 1 entry and needs one per stage: no entry 1 "
+       "(\"stages\" at " +
+           RootPath("StageSet") + "/behaviours/0/stages has 2 entries)",
+       true, "main.json"},
+      {MainWith([](Json& o) {
+         RootNamed(o, "SpriteManager")["behaviours"][0]["stageSprite"] = Json::array();
+       }),
+       RootPath("SpriteManager") + "/behaviours/0/stageSprite", "no entry 0 to 1", true,
+       "main.json"},
+      {MainWith([](Json& o) {
+         RootNamed(o, "SpriteManager")["behaviours"][0]["hintSprite"] = {"hint_pic_1", "hint_pic_2",
+                                                                         "hint_pic_1"};
+       }),
+       "", "", true, "main.json"},
+      {MainWith([](Json& o) {
+         o.push_back(
+             Json{{"name", "Info"},
+                  {"behaviours",
+                   {{{"type", "GameUI"}, {"objectiveJp", {"a", "b"}}, {"objectiveEng", {"a"}}}}}});
+       }),
+       "/objects/" + std::to_string(BundledMainObjects().size()) + "/behaviours/0/objectiveEng",
+       "GameUI's \"objectiveEng\" has 1 entry and needs one per stage: no entry 1", true,
+       "main.json"},
+      {MainWith([](Json& o) {
+         RootNamed(o, "SpriteManager")["behaviours"][0]["missSprite"] = {"miss_pic_0"};
+       }),
+       RootPath("SpriteManager") + "/behaviours/0/missSprite",
+       "SpriteManager's \"missSprite\" has 1 entry: no entry 1 for the missNum 1 used at "
+       "stages/02-hungry-dog.json: /children/4/children/2/behaviours/1/missNum",
+       true, "main.json"},
+      // The opening shows three pictures in turn.
+      {R"({"name": "T", "children": [{"name": "P"}, {"name": "Q"}],
+           "behaviours": [{"type": "OPAnime", "animeObj": [{"ref": "P"}, {"ref": "Q"}],
+             "titleObj": {"ref": "P"}, "skipButton": {"ref": "P"}, "clearObj": {"ref": "P"}}]})",
+       "/behaviours/0/animeObj", "needs at least 3 entries, has 2: no entry 2"},
+      {R"({"name": "T", "behaviours": [{"type": "OPAnime",
+             "titleObj": {"ref": "."}, "skipButton": {"ref": "."}, "clearObj": {"ref": "."}}]})",
+       "/behaviours/0", "missing \"animeObj\": OPAnime needs it with at least 3 entries"},
       // Cut short between characters, not inside one.
       {R"({"name": "A", "behaviours": [{"type": "Probe", "number": "ああああああああああああああ"}]})",
        "/behaviours/0/number", "got the string \"あああああああああああああ...\""},

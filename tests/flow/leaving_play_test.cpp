@@ -98,6 +98,7 @@ TEST_F(LeavingPlayTest, ASolvedStageLeftDuringItsClearMessageIsStillClearedAndSa
       R"({"ev":"ad","kind":"banner","action":"show"})",
       R"({"ev":"ad","kind":"interstitial","action":"request"})",
       R"({"ev":"ad","kind":"rewarded","action":"request"})",
+      R"({"ev":"text","obj":"StageLabel","text":"Stage 1"})",
       R"({"ev":"active","obj":"Logo","on":false})",
       R"({"ev":"active","obj":"TitlePicture","on":true})",
       R"({"ev":"active","obj":"SkipButton","on":false})",
@@ -121,6 +122,7 @@ TEST_F(LeavingPlayTest, ASolvedStageLeftDuringItsClearMessageIsStillClearedAndSa
       R"({"ev":"active","obj":"SelectPanel","on":false})",
       R"({"ev":"active","obj":"StageStartBanner","on":true})",
       R"({"ev":"stage","n":1})",
+      R"({"ev":"text","obj":"StageLabel","text":"Stage 2"})",
       R"({"ev":"camera","x":0,"size":5})",
   };
   EXPECT_EQ(run.Story(), expected);
@@ -196,6 +198,7 @@ TEST_F(LeavingPlayTest, OnTheFirstLineTheStageStartsOnceTheGameHasStarted) {
       R"({"frame":1,"t":0.025,"ev":"ad","kind":"banner","action":"show"})",
       R"({"frame":1,"t":0.025,"ev":"ad","kind":"interstitial","action":"request"})",
       R"({"frame":1,"t":0.025,"ev":"ad","kind":"rewarded","action":"request"})",
+      R"({"frame":1,"t":0.025,"ev":"text","obj":"StageLabel","text":"Stage 1"})",
       R"({"frame":2,"t":0.050,"ev":"active","obj":"TitlePanel","on":false})",
       R"({"frame":2,"t":0.050,"ev":"active","obj":"SelectPanel","on":true})",
       R"({"frame":3,"t":0.075,"ev":"active","obj":"SelectPanel","on":false})",

@@ -30,7 +30,10 @@ int Ticks(const std::vector<std::string>& log) {
 
 TEST(TimerPiece, TheClockRunsOutThroughAStallAndTheBombFailsTheStage) {
   const auto log = PlayPiece("timer-time-up.script");
-  const auto texts = Records(log, "text");
+  // The clock's texts; the in-stage display logs its own.
+  std::vector<nlohmann::json> texts;
+  for (auto& t : Records(log, "text"))
+    if (t["obj"] == "Clock") texts.push_back(std::move(t));
   std::vector<std::string> shown;
   for (const auto& t : texts) shown.push_back(t["text"]);
   std::vector<std::string> want;

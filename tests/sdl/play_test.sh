@@ -51,11 +51,12 @@ case $case_name in
     ;;
   same-log)
     # A script drives the window as it drives the runner: the same event log, byte for byte,
-    # on the runner's own default screen and on the window's.
+    # on the runner's own default screen and on the window's. The window is told the runner's
+    # language, which the in-stage display's objectives follow.
     for s in key-door first-play; do
       script=$src/content/scripts/$s.script
       "$hk" run --script "$script" --log "$work/$s-run.log"
-      display "$hk" play --data-dir "$work/data-$s" --script "$script" --screen 1080x1920 --fast \
+      display "$hk" play --data-dir "$work/data-$s" --script "$script" --screen 1080x1920 --fast --lang ja \
         --log "$work/$s-play.log" || fail "play --script $s failed"
       [ -s "$work/$s-run.log" ] || fail "$s: an empty log"
       cmp "$work/$s-run.log" "$work/$s-play.log" || fail "$s: the logs differ"
@@ -63,7 +64,7 @@ case $case_name in
     # Paced by the clock instead of --fast, on the window's own default screen: the same again.
     printf 'wait 1\ntapobj SkipButton\nwait 0.5\ntapobj StartButton\nwait 0.5\n' >"$work/short.script"
     "$hk" run --script "$work/short.script" --log "$work/short-run.log"
-    display "$hk" play --data-dir "$work/data-paced" --script "$work/short.script" \
+    display "$hk" play --data-dir "$work/data-paced" --script "$work/short.script" --lang ja \
       --log "$work/short-play.log"
     [ -s "$work/short-run.log" ] || fail "short: an empty log"
     cmp "$work/short-run.log" "$work/short-play.log" || fail "paced: the logs differ"

@@ -1,0 +1,78 @@
+// The bundled game's in-stage display: the objective after a miss and the hint picture after
+// two, in the device's language, as the log shows them.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/flow/FlowRun.hpp"
+
+namespace hk::flowtest {
+namespace {
+
+// From the title: stage 2 missed twice with the sock, then started again.
+constexpr const char* kTwoMisses = R"(wait 1
+tapobj SkipButton
+wait 0.5
+tapobj StartButton
+wait 0.5
+tapobj StageButton2
+wait 0.5
+tapobj Sock
+wait 1.5
+dragobj Sock Head 0.5
+wait 4.5
+tapobj RetryButton
+wait 0.5
+tapobj Sock
+wait 1.5
+dragobj Sock Head 0.5
+wait 4.5
+tapobj RetryButton
+wait 0.5
+)";
+
+using StageDisplay = DataDirTest;
+
+TEST_F(StageDisplay, TwoMissesBringTheObjectiveInTheDevicesLanguageThenTheHintPicture) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"fr", "Feed the hungry dog"}, {"en-GB", "Feed the hungry dog"}, {"ja", "いぬに ごはんを"}};
+  for (const auto& [lang, objective] : cases) {
+    SCOPED_TRACE(lang);
+    fs::remove_all(data_);
+    fs::create_directories(data_);
+    app::RunOptions o;
+    o.content = HK_SOURCE_DIR "/content";
+    o.dataDir = data_;
+    o.lang = lang;
+    // Stage 1 first, which unlocks stage 2.
+    o.script = std::string("wait 1\ntapobj SkipButton\nwait 0.5\ntapobj StartButton\nwait 0.5\n") +
+               "tapobj StageButton1\nwait 0.5\ntapobj Key\nwait 1.5\ndragobj Key Door 0.5\n" +
+               "wait 3.5\ntapobj ClearTitleButton\n" + kTwoMisses;
+    o.scriptName = "two-misses.script";
+    std::vector<std::string> log;
+    const app::RunResult r =
+        app::RunGame(o, [&log](std::string_view line) { log.emplace_back(line); });
+    ASSERT_EQ(r.exitCode, 0) << r.error;
+    std::vector<std::string> shown;  // the display's texts and the hint picture, in order
+    for (const auto& line : log) {
+      const auto j = nlohmann::json::parse(line);
+      if (j["ev"] == "text" && (j["obj"] == "StageLabel" || j["obj"] == "ObjectiveLabel"))
+        shown.push_back(j["obj"].get<std::string>() + " " + j["text"].get<std::string>());
+      if (j["ev"] == "miss") shown.push_back("miss");
+      if (j["ev"] == "active" && j["obj"] == "HintPicture")
+        shown.push_back(std::string("hint ") + (j["on"].get<bool>() ? "on" : "off"));
+    }
+    const std::vector<std::string> expected = {
+        "StageLabel Stage 1",
+        "StageLabel Stage 2",
+        "miss",
+        "ObjectiveLabel " + objective,
+        "miss",
+        "hint on",
+    };
+    EXPECT_EQ(shown, expected);
+  }
+}
+
+}  // namespace
+}  // namespace hk::flowtest
