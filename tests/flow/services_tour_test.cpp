@@ -1,7 +1,8 @@
-// The outside services on the bundled content, as a player meets them: two misses bring the
-// interstitial, the rewarded video gives the hints and restarts the pacing, the clear screen
-// shares a screenshot that exists, the options open a link, quick taps grow the tap-effect
-// pool once. content/scripts/services-tour.script plays it.
+// The in-stage display and the outside services on the bundled content, as a player meets
+// them: two misses bring the objective, the hint picture and the interstitial, the rewarded video
+// gives the hints and restarts the pacing, the clear screen shares a screenshot that exists, the
+// options open a link, quick taps grow the tap-effect pool once.
+// content/scripts/services-tour.script plays it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -39,6 +40,11 @@ TEST_F(ServicesTour, AdsRewardShareLinkAndTapEffectsComeInTheirOrder) {
   const int miss1 = Find(log, {R"("ev":"miss","n":1)"});
   const int miss2 = Find(log, {R"("ev":"miss","n":1)"}, miss1 + 1);
   ASSERT_GE(miss2, 0);
+  // The first miss brings the objective, the second the hint picture.
+  const int objective = Find(log, {R"("ev":"text","obj":"ObjectiveLabel")"}, miss1);
+  EXPECT_GT(objective, miss1);
+  EXPECT_LT(objective, miss2);
+  EXPECT_GT(Find(log, {R"("obj":"HintPicture","on":true)"}, miss2), miss2);
   // The second miss paces the interstitial; the first does not.
   EXPECT_EQ(Find(log, {R"("kind":"interstitial","action":"show")"}),
             Find(log, {R"("kind":"interstitial","action":"show")"}, miss2));
