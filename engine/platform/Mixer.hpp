@@ -1,10 +1,14 @@
 #pragma once
 // Sound as the device plays it: clips and the mixer that plays them as voices.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "engine/base/Time.hpp"
 
 namespace hk {
 
@@ -37,5 +41,23 @@ class AudioMixer {
   // Game time passes; a real device mixer keeps its own clock and ignores this.
   virtual void Advance(double /*dt*/) {}
 };
+
+// Game time for a mixer's voices (each with clip, loop and elapsed seconds), one rule for every
+// mixer so all agree on the frame a voice ends in: a voice started in a frame has played
+// nothing in it, and ends in the Advance that takes it to its duration.
+template <class Voice>
+void AdvanceVoices(std::vector<Voice>& voices, double dt) {
+  if (!(dt > 0)) dt = 0;
+  for (Voice& v : voices) {
+    v.elapsed += dt;
+    const double length = v.clip->duration;
+    if (v.loop && length > 0) {
+      v.elapsed = std::fmod(v.elapsed, length);
+      if (length - v.elapsed <= kTimeSlack) v.elapsed = 0;
+    }
+  }
+  std::erase_if(
+      voices, [](const Voice& v) { return !v.loop && v.elapsed + kTimeSlack >= v.clip->duration; });
+}
 
 }  // namespace hk

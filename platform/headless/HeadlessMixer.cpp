@@ -43,18 +43,7 @@ bool HeadlessMixer::IsPlaying(int voice) const {
 }
 
 void HeadlessMixer::Advance(double dt) {
-  if (!(dt > 0)) dt = 0;
-  for (Voice& v : voices_) {
-    v.elapsed += dt;
-    const double length = v.clip->duration;
-    if (v.loop && length > 0) {
-      v.elapsed = std::fmod(v.elapsed, length);
-      if (length - v.elapsed <= kTimeSlack) v.elapsed = 0;
-    }
-  }
-  std::erase_if(voices_, [](const Voice& v) {
-    return !v.loop && v.elapsed + kTimeSlack >= v.clip->duration;
-  });
+  AdvanceVoices(voices_, dt);
 }
 
 const HeadlessMixer::Voice* HeadlessMixer::Find(int voice) const {

@@ -141,23 +141,11 @@ bool SdlMixer::IsPlaying(int voice) const {
   return Find(voice) != nullptr;
 }
 
-// The headless mixer's rule, so both agree on the frame a voice ends in: a voice started in a
-// frame has played nothing in it, and ends in the Advance that takes it to its duration.
+// Game time as every mixer keeps it (AdvanceVoices).
 void SdlMixer::Advance(double dt) {
-  if (!(dt > 0)) dt = 0;
-  for (Voice& v : voices_) {
-    v.elapsed += dt;
-    const double length = v.clip->duration;
-    if (v.loop && length > 0) {
-      v.elapsed = std::fmod(v.elapsed, length);
-      if (length - v.elapsed <= kTimeSlack) v.elapsed = 0;
-    }
-  }
   // An ended voice's sound is left to ring out on the card: game time and the card's clock
   // differ by the device's latency, and cutting would clip the tail.
-  std::erase_if(voices_, [](const Voice& v) {
-    return !v.loop && v.elapsed + kTimeSlack >= v.clip->duration;
-  });
+  AdvanceVoices(voices_, dt);
 }
 
 int SdlMixer::ChannelOf(int voice) const {
