@@ -135,7 +135,7 @@ class WindowHost : public ScriptHost {
 RunResult PlayGame(const PlayOptions& o, const EventLog::Sink& sink,
                    const std::function<void(const std::string&)>& warn) {
   auto parsed = ParseRunScript(o.run);
-  if (!parsed.Ok()) return {2, parsed.Error().what};
+  if (!parsed.Ok()) return {2, parsed.Error().Message()};
   const std::vector<ScriptStep>& steps = parsed.Value();
   Content content(o.run.content);
   std::shared_ptr<const ContentFile> main;

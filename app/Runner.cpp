@@ -44,22 +44,12 @@ class HeadlessHost : public ScriptHost {
 };
 
 // "script.txt:12: what is wrong"
-std::string AtScriptLine(const std::string& scriptName, const Error& e) {
-  std::string s = scriptName;
-  s += ':';
-  s += std::to_string(e.at);
-  s += ": ";
-  s += e.what;
-  return s;
-}
-
 }  // namespace
 
 Result<std::vector<ScriptStep>> ParseRunScript(const RunOptions& options) {
   if (options.script.empty()) return std::vector<ScriptStep>{};
   auto parsed = ParseScript(options.script);
-  if (!parsed.Ok())
-    return Error{options.scriptName, AtScriptLine(options.scriptName, parsed.Error())};
+  if (!parsed.Ok()) return AtScriptLine(options.scriptName, parsed.Error().at, parsed.Error().what);
   return parsed;
 }
 
@@ -103,7 +93,7 @@ GameSession::~GameSession() {
 RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   RunResult result;
   auto parsed = ParseRunScript(options);
-  if (!parsed.Ok()) return {2, parsed.Error().what};
+  if (!parsed.Ok()) return {2, parsed.Error().Message()};
   const std::vector<ScriptStep>& steps = parsed.Value();
   Content content(options.content);
   std::shared_ptr<const ContentFile> main;

@@ -197,4 +197,10 @@ Result<std::vector<ScriptStep>> ParseScript(std::string_view text) {
   return steps;
 }
 
+Error AtScriptLine(const std::string& script, std::size_t line, std::string what) {
+  std::string where = script;
+  where.append(":").append(std::to_string(line));
+  return {std::move(where), std::move(what), line, 0};
+}
+
 }  // namespace hk

@@ -48,6 +48,9 @@ constexpr double kDefaultDragSeconds = 0.5;
 constexpr double kMinFrameSeconds = 0.001;
 constexpr double kMaxFrameSeconds = 10;
 
+// An error at a line of the script named script: "script.txt:12: what is wrong".
+Error AtScriptLine(const std::string& script, std::size_t line, std::string what);
+
 // Parses a whole script. A bad line gives Error::AtLine: its number in at (from 1), what is
 // wrong in what, so that the runner can say "FILE:LINE: what is wrong".
 Result<std::vector<ScriptStep>> ParseScript(std::string_view text);

@@ -194,9 +194,7 @@ void ScriptRun::Drag(Vec2 from, Vec2 to, double seconds) {
 
 // At the script's line: "script.txt:12: what is wrong".
 Error ScriptRun::Fail(std::string message) const {
-  std::string where = scriptName_;
-  where.append(":").append(std::to_string(line_));
-  return {std::move(where), std::move(message), static_cast<std::size_t>(line_), 0};
+  return AtScriptLine(scriptName_, static_cast<std::size_t>(line_), std::move(message));
 }
 
 Result<SceneObject*> ScriptRun::Live(const std::string& name) {

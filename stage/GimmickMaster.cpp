@@ -25,13 +25,7 @@ void GimmickMaster::GimmickComp() {
 }
 
 void GimmickMaster::AnimeEnd() {
-  if (clear) {
-    MessageSequence::Clear(GetScene(), clearMesseage);
-  } else if (miss) {
-    MessageSequence::Miss(GetScene(), missMesseage, missNum);
-  } else {
-    GM::Instance()->notTap = false;
-  }
+  MessageSequence::AtClipEnd(GetScene(), clear, miss, clearMesseage, missMesseage, missNum);
 }
 
 }  // namespace hk

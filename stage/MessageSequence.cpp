@@ -74,4 +74,15 @@ TweenSequence MessageSequence::Miss(Scene& scene, const Ref<SceneObject>& missMe
   return Miss(scene, missMesseage);
 }
 
+void MessageSequence::AtClipEnd(Scene& scene, bool clear, bool miss,
+                                const Ref<SceneObject>& clearMesseage,
+                                const Ref<SceneObject>& missMesseage, int missNum) {
+  if (clear)
+    Clear(scene, clearMesseage);
+  else if (miss)
+    Miss(scene, missMesseage, missNum);
+  else
+    GM::Instance()->notTap = false;
+}
+
 }  // namespace hk

@@ -1,9 +1,9 @@
 #pragma once
 // How a stage ends: the stage's message object grows in, stays a second, and the game moves
 // to the clear or the miss screen. Every stage piece that can end a stage uses these.
+#include "engine/anim/Tween.hpp"
 #include "engine/scene/Ref.hpp"
 #include "engine/scene/SceneObject.hpp"
-#include "engine/anim/Tween.hpp"
 
 namespace hk {
 
@@ -28,6 +28,11 @@ class MessageSequence {
   static TweenSequence Miss(Scene& scene, const Ref<SceneObject>& missMesseage);
   // The same after writing missNum into GM.missNum, for the miss screen's picture.
   static TweenSequence Miss(Scene& scene, const Ref<SceneObject>& missMesseage, int missNum);
+
+  // A piece's clip has ended: the clear message with clear set, else the miss message with
+  // miss set, else input is free again.
+  static void AtClipEnd(Scene& scene, bool clear, bool miss, const Ref<SceneObject>& clearMesseage,
+                        const Ref<SceneObject>& missMesseage, int missNum);
 
  private:
   // The grow-and-stay part; without a message object the same time passes, so the stage still

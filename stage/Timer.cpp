@@ -53,13 +53,7 @@ void Timer::AnimeStart() {
 }
 
 void Timer::AnimeEnd() {
-  if (clear) {
-    MessageSequence::Clear(GetScene(), clearMesseage);
-  } else if (miss) {
-    MessageSequence::Miss(GetScene(), missMesseage, missNum);
-  } else {
-    GM::Instance()->notTap = false;
-  }
+  MessageSequence::AtClipEnd(GetScene(), clear, miss, clearMesseage, missMesseage, missNum);
 }
 
 void Timer::Shake() {
