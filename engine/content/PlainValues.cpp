@@ -60,13 +60,13 @@ bool OnlyKeys(JsonPath& path, const Json& obj, std::initializer_list<const char*
   return ok;
 }
 
-std::vector<fs::path> FilesIn(Content& content, const fs::path& dir,
-                              std::initializer_list<const char*> exts) {
-  std::vector<fs::path> out;
-  std::vector<std::pair<fs::path, std::string>> unreadable;
-  std::error_code ec;
-  if (!fs::is_directory(dir, ec)) return out;
-  for (fs::directory_iterator it(dir, ec), last; !ec && it != last; it.increment(ec)) {
+namespace {
+
+template <typename Iterator>
+void Collect(const fs::path& dir, std::initializer_list<const char*> exts, std::error_code& ec,
+             std::vector<fs::path>& out,
+             std::vector<std::pair<fs::path, std::string>>& unreadable) {
+  for (Iterator it(dir, ec), last; !ec && it != last; it.increment(ec)) {
     std::string ext = it->path().extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), ::tolower);
     if (std::none_of(exts.begin(), exts.end(), [&](const char* e) { return ext == e; })) continue;
@@ -77,6 +77,21 @@ std::vector<fs::path> FilesIn(Content& content, const fs::path& dir,
     else if (fs::is_regular_file(st))
       out.push_back(it->path());
   }
+}
+
+}  // namespace
+
+std::vector<fs::path> FilesIn(Content& content, const fs::path& dir,
+                              std::initializer_list<const char*> exts, bool recursive) {
+  std::vector<fs::path> out;
+  std::vector<std::pair<fs::path, std::string>> unreadable;
+  std::error_code ec;
+  if (!fs::is_directory(dir, ec)) return out;
+  // A walk does not follow links to folders, so a link loop cannot make it endless.
+  if (recursive)
+    Collect<fs::recursive_directory_iterator>(dir, exts, ec, out, unreadable);
+  else
+    Collect<fs::directory_iterator>(dir, exts, ec, out, unreadable);
   if (ec)
     content.Report({RelPath(content.Root(), dir), "", "cannot list the folder: " + ec.message()});
   std::sort(unreadable.begin(), unreadable.end());

@@ -78,9 +78,10 @@ bool OnlyKeys(JsonPath& path, const Json& obj, std::initializer_list<const char*
 
 // The files of a folder with one of the extensions (lower case), sorted, so that loading is
 // deterministic. One that cannot even be looked at (a symlink loop) is reported, in the same
-// order.
+// order. `recursive` takes the files of its subfolders too.
 std::vector<std::filesystem::path> FilesIn(Content& content, const std::filesystem::path& dir,
-                                           std::initializer_list<const char*> exts);
+                                           std::initializer_list<const char*> exts,
+                                           bool recursive = false);
 // p relative to root, with forward slashes; a symlink loop has no canonical path, but its
 // name in the folder still tells the designer which it is.
 std::string RelPath(const std::filesystem::path& root, const std::filesystem::path& p);

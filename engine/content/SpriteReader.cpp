@@ -61,7 +61,7 @@ std::shared_ptr<SpriteAsset> ReadShape(JsonPath& path, const std::string& name, 
 }  // namespace
 
 void Content::LoadSprites() {
-  for (const fs::path& file : FilesIn(*this, root_ / "sprites", {".png"})) {
+  for (const fs::path& file : FilesIn(*this, root_ / "sprites", {".png"}, true)) {
     const std::string rel = RelPath(root_, file);
     const auto bytes = ReadRegularFile(file, kMaxContentFileBytes);
     if (!bytes.Ok()) {
@@ -78,6 +78,17 @@ void Content::LoadSprites() {
     }
     auto asset = std::make_shared<SpriteAsset>();
     asset->name = file.stem().string();
+    // Art is drawn for phones at twice the base density; "NAME@2x.png" is the sprite NAME
+    // at 200 pixels per unit, so the same sprite can be swapped for a sharper one.
+    if (asset->name.size() > 3 && asset->name.ends_with("@2x")) {
+      asset->name.resize(asset->name.size() - 3);
+      asset->pixelsPerUnit = 200;
+    }
+    if (assets_.FindSprite(asset->name)) {
+      Report({rel, "", "a sprite named \"" + asset->name + "\" exists already"});
+      stbi_image_free(px);
+      continue;
+    }
     asset->shape = SpriteAsset::Shape::Image;
     asset->width = w;
     asset->height = h;
@@ -85,7 +96,8 @@ void Content::LoadSprites() {
     stbi_image_free(px);
     assets_.AddSprite(SpriteRef(asset));
   }
-  for (const fs::path& file : FilesIn(*this, root_ / "sprites", {".json"})) LoadSpriteShapes(file);
+  for (const fs::path& file : FilesIn(*this, root_ / "sprites", {".json"}, true))
+    LoadSpriteShapes(file);
 }
 
 // A JSON file of sprite shapes by name.

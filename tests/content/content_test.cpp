@@ -700,6 +700,27 @@ TEST_F(ContentTest, JsonNestedTooDeepIsRefusedInEveryKindOfFile) {
           "t.json: line 1, column 257: arrays and objects are nested deeper than 256 levels"});
 }
 
+TEST_F(ContentTest, SpritesComeFromSubfoldersAndA2xImageHasTwiceTheDensity) {
+  const fs::path png = HK_SOURCE_DIR "/tests/sdl/fixtures/look/sprites/stripes.png";  // 60x40
+  fs::create_directories(root_ / "sprites/stage-01/more");
+  fs::copy_file(png, root_ / "sprites/plain.png");
+  fs::copy_file(png, root_ / "sprites/stage-01/sharp@2x.png");
+  fs::copy_file(png, root_ / "sprites/stage-01/more/box.png");  // box is a shape already
+  Write("sprites/stage-01/more/extra.json", R"({"dot": {"shape": "ellipse", "size": [10, 10]}})");
+  Content content(root_);
+  content.LoadAll();
+  const SpriteRef plain = content.FindSprite("plain");
+  const SpriteRef sharp = content.FindSprite("sharp");
+  ASSERT_TRUE(plain && sharp);
+  EXPECT_FALSE(content.FindSprite("sharp@2x"));
+  EXPECT_EQ(plain.Get()->WorldSize(), (Vec2{0.6f, 0.4f}));
+  EXPECT_EQ(sharp.Get()->WorldSize(), (Vec2{0.3f, 0.2f}));
+  EXPECT_TRUE(content.FindSprite("dot"));
+  EXPECT_EQ(Problems(content),
+            (std::vector<std::string>{
+                "sprites/shapes.json: /box: a sprite named \"box\" exists already"}));
+}
+
 TEST_F(ContentTest, AFileThatIsASymlinkLoopIsReportedByName) {
   Write("stages/ok.json", R"({"name": "Ok"})");
   for (const char* dir : {"", "stages/", "sprites/", "clips/", "Audio/SE/"}) {
