@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
 
 #include "app/Runner.hpp"
 #include "app/ScriptDriver.hpp"
@@ -28,6 +31,16 @@ std::string Read(const fs::path& p) {
 
 void Write(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+// The catalogue of the bundled main scene, as written there.
+std::vector<std::string> StageList() {
+  const auto objects = nlohmann::json::parse(Read(HK_SOURCE_DIR "/content/main.json"), nullptr,
+                                             true, true)["objects"];
+  for (const auto& o : objects)
+    if (o.value("name", "") == "StageSet")
+      return o["behaviours"][0]["stages"].get<std::vector<std::string>>();
+  return {};
 }
 
 // The stage file with one more object in its root's children.
@@ -123,8 +136,7 @@ class StageWatchTest : public ::testing::Test {
 };
 
 TEST_F(StageWatchTest, WatchesTheCatalogueStageFiles) {
-  EXPECT_EQ(watch_->Files(),
-            (std::vector<std::string>{"stages/01-key-door.json", "stages/02-hungry-dog.json"}));
+  EXPECT_EQ(watch_->Files(), StageList());
 }
 
 TEST_F(StageWatchTest, AnEditedStageStartsAgainFromTheNewFile) {

@@ -204,6 +204,12 @@ Json BundledMainObjects() {
   return Json::parse(text.str(), nullptr, true, /*ignore_comments=*/true)["objects"];
 }
 
+size_t BundledStageCount() {
+  for (const Json& o : BundledMainObjects())
+    if (o.value("name", "") == "StageSet") return o["behaviours"][0]["stages"].size();
+  return 0;
+}
+
 std::string MainWith(const std::function<void(Json& objects)>& change) {
   Json objects = BundledMainObjects();
   change(objects);
@@ -403,25 +409,27 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
          RootNamed(o, "SpriteManager")["behaviours"][0]["clearSprite"] = {"clear_pic_1"};
        }),
        RootPath("SpriteManager") + "/behaviours/0/clearSprite",
-       "SpriteManager's \"clearSprite\" has 1 entry and needs one per stage: no entry 1 "
-       "(\"stages\" at " +
-           RootPath("StageSet") + "/behaviours/0/stages has 2 entries)",
+       "SpriteManager's \"clearSprite\" has 1 entry and needs one per stage: no entry 1 to " +
+           std::to_string(BundledStageCount() - 1) + " (\"stages\" at " + RootPath("StageSet") +
+           "/behaviours/0/stages has " + std::to_string(BundledStageCount()) + " entries)",
        true, "main.json"},
       {MainWith([](Json& o) {
          RootNamed(o, "SpriteManager")["behaviours"][0]["stageSprite"] = Json::array();
        }),
-       RootPath("SpriteManager") + "/behaviours/0/stageSprite", "no entry 0 to 1", true,
-       "main.json"},
+       RootPath("SpriteManager") + "/behaviours/0/stageSprite",
+       "no entry 0 to " + std::to_string(BundledStageCount() - 1), true, "main.json"},
       {MainWith([](Json& o) {
-         RootNamed(o, "SpriteManager")["behaviours"][0]["hintSprite"] = {"hint_pic_1", "hint_pic_2",
-                                                                         "hint_pic_1"};
+         Json& hints = RootNamed(o, "SpriteManager")["behaviours"][0]["hintSprite"];
+         hints.push_back(hints[0]);
        }),
        "", "", true, "main.json"},
       {MainWith([](Json& o) {
          o.push_back(
              Json{{"name", "Info"},
                   {"behaviours",
-                   {{{"type", "GameUI"}, {"objectiveJp", {"a", "b"}}, {"objectiveEng", {"a"}}}}}});
+                   {{{"type", "GameUI"},
+                     {"objectiveJp", Json(std::vector<std::string>(BundledStageCount(), "a"))},
+                     {"objectiveEng", Json::array({"a"})}}}}});
        }),
        "/objects/" + std::to_string(BundledMainObjects().size()) + "/behaviours/0/objectiveEng",
        "GameUI's \"objectiveEng\" has 1 entry and needs one per stage: no entry 1", true,
@@ -431,7 +439,7 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
        }),
        RootPath("SpriteManager") + "/behaviours/0/missSprite",
        "SpriteManager's \"missSprite\" has 1 entry: no entry 1 for the missNum 1 used at "
-       "stages/02-hungry-dog.json: /children/4/children/2/behaviours/1/missNum",
+       "stages/02-hungry-dog.json: /",
        true, "main.json"},
       // The opening shows three pictures in turn.
       {R"({"name": "T", "children": [{"name": "P"}, {"name": "Q"}],

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -54,12 +55,43 @@ inline std::string BundledScript(const std::string& file) {
   return ReadText(fs::path(HK_SOURCE_DIR "/content/scripts") / file);
 }
 
-// Every line of the event log of one run on the bundled content, in the order written.
+// The flow's own script, on FlowContent().
+inline std::string FlowScript(const std::string& file) {
+  return ReadText(fs::path(HK_SOURCE_DIR "/tests/flow") / file);
+}
+
+// The bundled content with a catalogue of its first two stages: the whole game, title to
+// completion, in a few seconds of play, whatever the catalogue grows to. Made at the first
+// call and removed when the process ends.
+inline const fs::path& FlowContent() {
+  struct Folder {
+    fs::path path;
+    Folder() {
+      path = fs::temp_directory_path() / ("hk_flow_" + std::to_string(getpid()));
+      fs::remove_all(path);
+      fs::copy(HK_SOURCE_DIR "/content", path, fs::copy_options::recursive);
+      const std::string main = ReadText(path / "main.json");
+      const std::regex firstTwo(R"re(("stages": \[[^,\]]*,[^,\]]*)[^\]]*\])re");
+      const std::string cut =
+          std::regex_replace(main, firstTwo, "$1]", std::regex_constants::format_first_only);
+      EXPECT_NE(cut, main) << "the catalogue of content/main.json has no more than two stages";
+      std::ofstream(path / "main.json", std::ios::binary) << cut;
+    }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+// Every line of the event log of one run on FlowContent(), in the order written.
 inline std::vector<std::string> RunBundled(const fs::path& dataDir, const std::string& script,
                                            const std::string& name,
                                            std::optional<double> seconds = {}) {
   app::RunOptions o;
-  o.content = HK_SOURCE_DIR "/content";
+  o.content = FlowContent();
   o.dataDir = dataDir;
   o.script = script;
   o.scriptName = name;

@@ -40,7 +40,7 @@ class FirstPlayTest : public flowtest::DataDirTest {
   // The interesting records of one run on the bundled content, without frame and time.
   std::vector<std::string> Play(const std::string& script, const std::string& name) {
     app::RunOptions o;
-    o.content = HK_SOURCE_DIR "/content";
+    o.content = flowtest::FlowContent();
     o.dataDir = data_;
     o.script = script;
     o.scriptName = name;
@@ -57,7 +57,7 @@ class FirstPlayTest : public flowtest::DataDirTest {
   }
 
   std::vector<std::string> PlayFile(const std::string& file) {
-    return Play(ReadText(fs::path(HK_SOURCE_DIR "/content/scripts") / file), file);
+    return Play(flowtest::FlowScript(file), file);
   }
 };
 
@@ -83,7 +83,9 @@ TEST_F(FirstPlayTest, BothStagesWithAMissAndARetryEndInTheCompletionAndAreSaved)
       R"({"ev":"active","obj":"SelectPanel","on":false})",
       R"({"ev":"active","obj":"StageStartBanner","on":true})",
       R"({"ev":"stage","n":0})",
+      // Stage 1 is the tutorial, which offers no hint.
       R"({"ev":"active","obj":"HintButton","on":true})",
+      R"({"ev":"active","obj":"HintButton","on":false})",
       R"({"ev":"active","obj":"StageStartBanner","on":false})",
       // The door opens: cleared and saved.
       R"({"ev":"active","obj":"ClearPanel","on":true})",
@@ -93,6 +95,7 @@ TEST_F(FirstPlayTest, BothStagesWithAMissAndARetryEndInTheCompletionAndAreSaved)
       R"({"ev":"active","obj":"ClearPanel","on":false})",
       R"({"ev":"active","obj":"StageStartBanner","on":true})",
       R"({"ev":"stage","n":1})",
+      R"({"ev":"active","obj":"HintButton","on":true})",
       R"({"ev":"active","obj":"StageStartBanner","on":false})",
       R"({"ev":"active","obj":"MissPanel","on":true})",
       R"({"ev":"miss","n":1,"missNum":1})",

@@ -58,7 +58,7 @@ class LeavingPlayTest : public flowtest::DataDirTest {
  protected:
   Played Play(const std::string& script, int exitCode = 0, std::string* error = nullptr) {
     app::RunOptions o;
-    o.content = HK_SOURCE_DIR "/content";
+    o.content = flowtest::FlowContent();
     o.dataDir = data_;
     o.script = script;
     o.scriptName = "t.script";

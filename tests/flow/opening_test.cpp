@@ -146,7 +146,7 @@ TEST_F(OpeningTest, PicturesTitleAndSkipComeAtTheirTimes) {
 // and it ends on the completed game's title picture.
 TEST_F(OpeningTest, AfterTheCompletionItStartsOverWithThePauseAndEndsOnTheCompletedTitle) {
   const Case c = {"after the completion",
-                  BundledScript("first-play.script") + "\nwait 23\n",
+                  FlowScript("first-play.script") + "\nwait 23\n",
                   false,
                   "Completion",
                   false,

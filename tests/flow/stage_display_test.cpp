@@ -34,14 +34,15 @@ wait 0.5
 using StageDisplay = DataDirTest;
 
 TEST_F(StageDisplay, TwoMissesBringTheObjectiveInTheDevicesLanguageThenTheHintPicture) {
-  const std::pair<std::string, std::string> cases[] = {
-      {"fr", "Feed the hungry dog"}, {"en-GB", "Feed the hungry dog"}, {"ja", "いぬに ごはんを"}};
+  const std::pair<std::string, std::string> cases[] = {{"fr", "Feed the hungry dog"},
+                                                       {"en-GB", "Feed the hungry dog"},
+                                                       {"ja", "いぬに ごはんを あげよう"}};
   for (const auto& [lang, objective] : cases) {
     SCOPED_TRACE(lang);
     fs::remove_all(data_);
     fs::create_directories(data_);
     app::RunOptions o;
-    o.content = HK_SOURCE_DIR "/content";
+    o.content = flowtest::FlowContent();
     o.dataDir = data_;
     o.lang = lang;
     // Stage 1 first, which unlocks stage 2.
