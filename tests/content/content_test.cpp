@@ -210,6 +210,13 @@ size_t BundledStageCount() {
   return 0;
 }
 
+// The bundled stages use every miss number the list has a picture for.
+size_t BundledMissPictures() {
+  for (const Json& o : BundledMainObjects())
+    if (o.value("name", "") == "SpriteManager") return o["behaviours"][0]["missSprite"].size();
+  return 0;
+}
+
 std::string MainWith(const std::function<void(Json& objects)>& change) {
   Json objects = BundledMainObjects();
   change(objects);
@@ -435,11 +442,13 @@ TEST_F(ContentTest, EachKindOfMistakeNamesItsPlace) {
        "GameUI's \"objectiveEng\" has 1 entry and needs one per stage: no entry 1", true,
        "main.json"},
       {MainWith([](Json& o) {
-         RootNamed(o, "SpriteManager")["behaviours"][0]["missSprite"] = {"miss_pic_0"};
+         RootNamed(o, "SpriteManager")["behaviours"][0]["missSprite"].erase(BundledMissPictures() -
+                                                                            1);
        }),
        RootPath("SpriteManager") + "/behaviours/0/missSprite",
-       "SpriteManager's \"missSprite\" has 1 entry: no entry 1 for the missNum 1 used at "
-       "stages/02-hungry-dog.json: /",
+       "SpriteManager's \"missSprite\" has " + std::to_string(BundledMissPictures() - 1) +
+           " entries: no entry " + std::to_string(BundledMissPictures() - 1) + " for the missNum " +
+           std::to_string(BundledMissPictures() - 1) + " used at stages/",
        true, "main.json"},
       // The opening shows three pictures in turn.
       {R"({"name": "T", "children": [{"name": "P"}, {"name": "Q"}],

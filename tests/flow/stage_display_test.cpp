@@ -48,7 +48,7 @@ TEST_F(StageDisplay, TwoMissesBringTheObjectiveInTheDevicesLanguageThenTheHintPi
     // Stage 1 first, which unlocks stage 2.
     o.script = std::string("wait 1\ntapobj SkipButton\nwait 0.5\ntapobj StartButton\nwait 0.5\n") +
                "tapobj StageButton1\nwait 0.5\ntapobj Key\nwait 1.5\ndragobj Key Door 0.5\n" +
-               "wait 3.5\ntapobj ClearTitleButton\n" + kTwoMisses;
+               "wait 4.5\ntapobj ClearTitleButton\n" + kTwoMisses;
     o.scriptName = "two-misses.script";
     std::vector<std::string> log;
     const app::RunResult r =
