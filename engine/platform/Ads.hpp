@@ -36,6 +36,8 @@ class AdService {
   // The end of a frame's interface pass at game time `time`: events due by then are raised
   // before this returns; what is on screen goes on top of the list.
   virtual void Frame(double time, DrawList& list) = 0;
+  // A full-screen card is up: the player's touches go to it, not to the game under it.
+  virtual bool CoversScreen() const { return false; }
 };
 
 }  // namespace hk

@@ -205,6 +205,15 @@ DrawItem Label(DrawItem box, std::string text, float size, Color color) {
 
 }  // namespace
 
+bool LocalAdService::CoversScreen() const {
+  std::lock_guard lock(mutex_);
+  for (const auto& weak : units_) {
+    const auto u = weak.lock();
+    if (u && !u->destroyed && u->showing) return true;
+  }
+  return false;
+}
+
 void LocalAdService::Draw(DrawList& list) const {
   const auto w = static_cast<float>(list.width), h = static_cast<float>(list.height);
   const Color ink{0.2f, 0.2f, 0.25f, 1}, paper{0.96f, 0.96f, 0.9f, 1};

@@ -228,6 +228,14 @@ void Scene::RunFrame(double dt) {
   time_ += dt;
   events_.SetClock(frame_, time_);
   platform_->Mixer().Advance(dt);
+  // Under a full-screen advertisement the game sees no touch; a finger already down is let
+  // go, so that nothing stays dragged.
+  if (platform_->Ads().CoversScreen()) {
+    const bool wasHeld = pointerSeenHeld_;
+    pointer_ = PointerState{pointer_.position};
+    pointer_.released = wasHeld;
+  }
+  pointerSeenHeld_ = pointer_.held;
 
   FrameContext frame{dt, &pointer_, &drawList_};
   // 1. Input: UI controls take their clicks.

@@ -148,6 +148,7 @@ class Scene {
   EventLog events_;
   Random rng_;
   PointerState pointer_;
+  bool pointerSeenHeld_ = false;  // what the game saw last frame
   double time_ = 0, dt_ = 0;
   long long frame_ = 0;
   int targetFrameRate_ = -1;
