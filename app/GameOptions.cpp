@@ -53,6 +53,7 @@ GameOptionFiles TakeGameOptions(Options& opts, RunOptions* run) {
   }
   run->offline = opts.TakeFlag("--offline");
   run->adFail = opts.TakeFlag("--ad-fail");
+  run->fps = opts.TakeFlag("--fps");
   if (auto s = opts.Take("--screen")) {
     if (auto screen = ParseScreen(*s))
       run->screen = *screen;

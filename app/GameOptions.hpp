@@ -10,7 +10,7 @@
 
 namespace hk::app {
 
-// --content, --lang, --offline, --screen and --dt go into run; the file names of --data-dir,
+// --content, --lang, --offline, --ad-fail, --fps, --screen and --dt go into run; the file names of --data-dir,
 // --script, --capture and --log are kept for the command to open.
 struct GameOptionFiles {
   std::optional<std::string> dataDir, script, capture, log;

@@ -25,6 +25,7 @@ constexpr const char* kPlayHelp =
     "  --lang TAG       the device language (ja, en, fr, ...) (default: the desktop's)\n"
     "  --offline        start without a network\n"
     "  --ad-fail        every advertisement fails to load\n"
+    "  --fps            show the frame-rate label in the top-left corner\n"
     "  --screen WxH     the window's size at the start (default 540x960); resizable. A window\n"
     "                   wider than 9:16 shows the game in a 9:16 area in its middle\n"
     "  --script FILE    drive the window from a script (see the README) on the fixed frame\n"

@@ -162,6 +162,7 @@ RunResult PlayGame(const PlayOptions& o, const EventLog::Sink& sink,
 
   GameSession session(content, *main, *platform, sink);
   Scene& scene = session.GetScene();
+  if (o.run.fps) ShowFrameRate(scene);
   std::unique_ptr<StageWatch> watch;
   if (o.watch) {
     watch = std::make_unique<StageWatch>(content, scene);

@@ -23,6 +23,7 @@ constexpr const char* kRunHelp =
     "  --lang TAG       the device language (ja, en, fr, ...) (default ja)\n"
     "  --offline        start without a network\n"
     "  --ad-fail        every advertisement fails to load\n"
+    "  --fps            show the frame-rate label in the top-left corner\n"
     "  --screen WxH     screen size in pixels (default 1080x1920)\n"
     "  --dt S           fixed frame time in seconds, 0.001 to 10 (default 0.025)\n"
     "  --script FILE    drive the pointer from a script (see the README); a regular file\n"

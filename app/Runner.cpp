@@ -9,6 +9,7 @@
 #include "save/SaveData.hpp"
 #include "screens/StageSelect.hpp"
 #include "screens/StageSet.hpp"
+#include "services/FPSCheck.hpp"
 
 namespace hk::app {
 
@@ -43,8 +44,24 @@ class HeadlessHost : public ScriptHost {
   HeadlessPlatform& platform_;
 };
 
+int SwitchOnFrameRateLabels(SceneObject& o) {
+  int n = 0;
+  if (o.GetBehaviour<FPSCheck>()) {
+    o.SetActive(true);
+    ++n;
+  }
+  for (SceneObject* child : o.Children()) n += SwitchOnFrameRateLabels(*child);
+  return n;
+}
+
 // "script.txt:12: what is wrong"
 }  // namespace
+
+int ShowFrameRate(Scene& scene) {
+  int n = 0;
+  for (SceneObject* root : scene.Roots()) n += SwitchOnFrameRateLabels(*root);
+  return n;
+}
 
 Result<std::vector<ScriptStep>> ParseRunScript(const RunOptions& options) {
   if (options.script.empty()) return std::vector<ScriptStep>{};
@@ -106,6 +123,7 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   platform.LocalAds().SetLoadsFail(options.adFail);
   GameSession session(content, *main, platform, sink);
   Scene& scene = session.GetScene();
+  if (options.fps) ShowFrameRate(scene);
 
   HeadlessHost host(scene, platform);
   ScriptRun run(scene, host, options.dt, options.scriptName);

@@ -26,6 +26,7 @@ struct RunOptions {
   std::string lang = "ja";
   bool offline = false;
   bool adFail = false;  // every advertisement load fails
+  bool fps = false;     // the frame-rate label, which the shipped content leaves off
   ScreenSize screen{1080, 1920};
   double dt = 0.025;
   std::string script;      // the script's text (empty: no script)
@@ -66,6 +67,10 @@ class GameSession {
  private:
   Scene scene_;
 };
+
+// Switches on every object that carries an FPSCheck, before the first frame; returns how
+// many. The content ships them off, so that a player never sees the label.
+int ShowFrameRate(Scene& scene);
 
 // The default content folder: ./content when there is one, else the source tree's.
 std::filesystem::path DefaultContentDir();

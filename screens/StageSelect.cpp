@@ -20,6 +20,16 @@ bool Cleared(const SaveData& save, int stage) {
   return stage >= 0 && stage < static_cast<int>(save.stageClear.size()) && save.stageClear[stage];
 }
 
+// The button template's optional pictures: "Locked" while the stage cannot be played,
+// "Cleared" once it has been cleared. The grid has no other way to show either.
+void ShowMarks(const Ref<ScreenButton>& button, bool cleared) {
+  if (!button) return;
+  for (SceneObject* child : button->Object().Children()) {
+    if (child->Name() == "Locked") child->SetActive(!button->interactable);
+    if (child->Name() == "Cleared") child->SetActive(cleared);
+  }
+}
+
 }  // namespace
 
 int StageSelect::StageCount() {
@@ -52,6 +62,7 @@ void StageSelect::OnStart() {
       made->Children().front()->GetBehaviour<UiText>()->text = std::to_string(i + 1);
     stageButtons.push_back(pushButton);
     pushButton->interactable = i == 0 || Cleared(save, i - 1);
+    ShowMarks(pushButton, Cleared(save, i));
   }
 }
 
@@ -65,6 +76,9 @@ void StageSelect::StageClear(int num) {
   save.stageClear[num] = true;
   if (num + 1 < static_cast<int>(stageButtons.size()) && stageButtons[num + 1])
     stageButtons[num + 1]->interactable = true;
+  if (num + 1 < static_cast<int>(stageButtons.size()))
+    ShowMarks(stageButtons[num + 1], Cleared(save, num + 1));
+  if (num < static_cast<int>(stageButtons.size())) ShowMarks(stageButtons[num], true);
   save.Save();
 }
 

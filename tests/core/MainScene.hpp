@@ -15,11 +15,11 @@
 #include "core/GM.hpp"
 #include "engine/anim/Animation.hpp"
 #include "engine/audio/Audio.hpp"
-#include "engine/view/Camera.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/scene/Scene.hpp"
-#include "engine/view/Sprite.hpp"
 #include "engine/scene/Template.hpp"
+#include "engine/view/Camera.hpp"
+#include "engine/view/Sprite.hpp"
 #include "engine/view/Ui.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
 #include "save/SaveData.hpp"
@@ -310,6 +310,9 @@ class MainScene {
     button->name = "StageButton";
     button->Add<UiRect>().Add<ScreenButton>();
     button->Child("Number").Add<UiText>();
+    // The bundled button's pictures of a locked and a cleared stage.
+    button->Child("Locked").Add<UiImage>();
+    button->Child("Cleared").active = false;
     stageSelect->button = ObjectTemplate(button);
     gm->stageSelect = stageSelect;
 

@@ -54,8 +54,12 @@ TEST(CountTrapTapPieces, EachStageEndsWithItsClipItsCueAndItsResult) {
     EXPECT_LT(stage, fires);
     EXPECT_LT(fires, cue);
     EXPECT_LT(cue, end);
-    // The refused drops and the idle tap before it play nothing.
-    EXPECT_EQ(Count(log, R"("ev":"anim")") - Count(log, R"("ev":"anim","obj":"Logo")"), 1);
+    // The refused drops and the idle tap before it play nothing (the main scene's logo and
+    // pan arrows animate on their own).
+    EXPECT_EQ(Count(log, R"("ev":"anim")") - Count(log, R"("ev":"anim","obj":"Logo")") -
+                  Count(log, R"("ev":"anim","obj":"RightArrow")") -
+                  Count(log, R"("ev":"anim","obj":"LeftArrow")"),
+              1);
     EXPECT_EQ(Count(log, c.end), 1);
     EXPECT_FALSE(Logged(log, {c.other}));
     EXPECT_FALSE(Logged(log, {R"("ev":"log")"}));

@@ -29,6 +29,14 @@ struct Grid {
     for (const auto& b : w.stageSelect->StageButtons()) out.push_back(b->interactable);
     return out;
   }
+  // Which buttons show their "Locked" and "Cleared" pictures.
+  std::vector<bool> Shown(const char* mark) const {
+    std::vector<bool> out;
+    for (const auto& b : w.stageSelect->StageButtons())
+      for (SceneObject* child : b->Object().Children())
+        if (child->Name() == mark) out.push_back(child->ActiveSelf());
+    return out;
+  }
   // The flags as written to the file.
   static std::vector<bool> OnDisk() {
     SaveData::Unload();
@@ -83,6 +91,18 @@ TEST(StageSelect, AClearUnlocksTheNextButtonAtOnceAndSaves) {
   again.w.stageSelect->StageClear(0);
   again.w.stageSelect->StageClear(0);
   EXPECT_EQ(again.w.Events("save").size(), 2u) << "a cleared stage is saved again";
+}
+
+TEST(StageSelect, LockedAndClearedStagesShowTheirPictures) {
+  const std::vector<bool> record = {true, false, false};
+  Grid g(3, &record);
+  EXPECT_EQ(g.Shown("Locked"), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(g.Shown("Cleared"), (std::vector<bool>{true, false, false}));
+  g.w.stageSelect->StageClear(1);
+  EXPECT_EQ(g.Shown("Locked"), (std::vector<bool>{false, false, false}));
+  EXPECT_EQ(g.Shown("Cleared"), (std::vector<bool>{true, true, false}));
+  g.w.stageSelect->StageClear(2);
+  EXPECT_EQ(g.Shown("Cleared"), (std::vector<bool>{true, true, true})) << "the last one too";
 }
 
 TEST(StageSelect, AShortRecordLosesNoClearAndGrowsToTheCatalogue) {
