@@ -22,10 +22,10 @@ namespace fs = std::filesystem;
 using Json = nlohmann::ordered_json;
 
 // From the title to stage 1 with the key in the inventory and dragged onto the door, whose
-// clip (0.6 s) ends in the clear message; 0.8 s later the message is still showing.
+// clip (1.5 s) ends in the clear message; 1.7 s after the drop the message is still showing.
 const char* const kDoorOpened =
     "wait 1\ntapobj SkipButton\nwait 0.5\ntapobj StartButton\nwait 0.5\ntapobj StageButton1\n"
-    "wait 0.5\ntapobj Key\nwait 1.5\ndragobj Key Door 0.5\nwait 0.8\n";
+    "wait 0.5\ntapobj Key\nwait 1.5\ndragobj Key Door 0.5\nwait 1.7\n";
 // The menu's stage select entry.
 const char* const kMenuToSelect = "tapobj OptionButton\ntapobj OptionSelectButton\n";
 
@@ -107,7 +107,9 @@ TEST_F(LeavingPlayTest, ASolvedStageLeftDuringItsClearMessageIsStillClearedAndSa
       R"({"ev":"active","obj":"SelectPanel","on":false})",
       R"({"ev":"active","obj":"StageStartBanner","on":true})",
       R"({"ev":"stage","n":0})",
+      // The tutorial offers no hint.
       R"({"ev":"active","obj":"HintButton","on":true})",
+      R"({"ev":"active","obj":"HintButton","on":false})",
       R"({"ev":"camera","x":0,"size":5})",
       R"({"ev":"active","obj":"StageStartBanner","on":false})",
       // The menu opens over the clear message; its stage select entry leaves the stage, which
@@ -122,6 +124,7 @@ TEST_F(LeavingPlayTest, ASolvedStageLeftDuringItsClearMessageIsStillClearedAndSa
       R"({"ev":"active","obj":"SelectPanel","on":false})",
       R"({"ev":"active","obj":"StageStartBanner","on":true})",
       R"({"ev":"stage","n":1})",
+      R"({"ev":"active","obj":"HintButton","on":true})",
       R"({"ev":"text","obj":"StageLabel","text":"Stage 2"})",
       R"({"ev":"camera","x":0,"size":5})",
   };
@@ -205,6 +208,7 @@ TEST_F(LeavingPlayTest, OnTheFirstLineTheStageStartsOnceTheGameHasStarted) {
       R"({"frame":3,"t":0.075,"ev":"active","obj":"StageStartBanner","on":true})",
       R"({"frame":3,"t":0.075,"ev":"stage","n":0})",
       R"({"frame":3,"t":0.075,"ev":"active","obj":"HintButton","on":true})",
+      R"({"frame":3,"t":0.075,"ev":"active","obj":"HintButton","on":false})",
   };
   EXPECT_EQ(run.clock, expected);
 }

@@ -61,8 +61,11 @@ TEST_F(OutsideLinks, TheClearScreenSharesItsPictureAndTheOptionLinksOpenTheirPag
 TEST_F(OutsideLinks, TheReviewPromptsStoreButtonOpensThisGamesPage) {
   std::string script = "wait 1\n";
   // The prompt comes with the fifth clear.
-  for (int i = 0; i < 5; ++i)
-    script += "stage 0\nwait 0.5\ntapobj Key\nwait 1.5\ndragobj Key Door 0.5\nwait 3.5\n";
+  for (int i = 0; i < 5; ++i) {
+    // The third brings the interstitial, which takes the touches for 3 s.
+    if (i == 3) script += "wait 2\n";
+    script += "stage 0\nwait 0.5\ntapobj Key\nwait 1.5\ndragobj Key Door 0.5\nwait 4.5\n";
+  }
   script += "tapobj ReviewStoreButton\nwait 0.2\n";
   const auto lines = flowtest::RunBundled(data_, script, "review.script");
 
