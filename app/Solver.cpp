@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -139,11 +140,14 @@ bool Quiet(Scene& scene) {
     if (!s.endless) busy = true;
   });
   if (busy) return false;
-  scene.VisitActive([&](SceneObject& o) {
-    if (auto* p = o.GetBehaviour<AnimationPlayer>(); p && p->IsActiveAndEnabled() && p->IsPlaying())
+  // The stage's own clips: the main scene's panels wait behind notTap or a routine.
+  std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+    if (busy || !o.ActiveSelf()) return;
+    if (auto* p = o.GetBehaviour<AnimationPlayer>(); p && p->Enabled() && p->IsPlaying())
       if (const AnimationClip* c = p->CurrentClip(); c && !c->Loops()) busy = true;
-    return !busy;
-  });
+    for (const SceneObject* child : o.Children()) walk(*child);
+  };
+  if (const SceneObject* stage = LiveStage()) walk(*stage);
   return !busy;
 }
 
@@ -358,6 +362,16 @@ class Search {
   int Add(Node node, const std::string& key);
   void Progress(bool force);
 
+  // One action tried from a node, on a game standing there.
+  struct Step {
+    bool skip = false;  // led nowhere (nothing happened, or only the clocks moved)
+    Settled s;
+    std::vector<std::string> lines;
+    std::vector<Action> actions;  // of the state it reached
+    long long frames = 0;
+  };
+  Step Act(Game& game, const Action& action, const Node& from);
+
   const Content& content_;
   const ContentFile& main_;
   int stage_;
@@ -480,6 +494,41 @@ void Search::Progress(bool force) {
   options_.progress(buf);
 }
 
+Search::Step Search::Act(Game& game, const Action& action, const Node& from) {
+  Step step;
+  const long long before = game.Frames();
+  if (action.kind == Action::Kind::WaitUntil) {
+    step.s = WaitUntil(game);
+    if (step.s.frames < 0) {
+      step.skip = true;
+      step.frames = game.Frames() - before;
+      return step;
+    }
+    step.lines.push_back(WaitLine(step.s.frames, game.Dt()));
+  } else {
+    if (Status run = game.Lines(action.line); !run.Ok()) {
+      // The object went while the line ran: nothing a player could do either.
+      step.skip = true;
+      return step;
+    }
+    step.s = Settle(game);
+    step.lines.push_back(action.line);
+    if (step.s.frames > 0) step.lines.push_back(WaitLine(step.s.frames, game.Dt()));
+  }
+  step.frames = game.Frames() - before;
+  const Settled& s = step.s;
+  if (!s.outcome && !s.blocked) {
+    // A tap that changed nothing but let the clocks run is a wait, which waiting covers.
+    if (from.clocked && !action.timed && Unclocked(s.key, from.clockLines) == from.unclocked) {
+      step.skip = true;
+      return step;
+    }
+    if (const SceneObject* stage = LiveStage())
+      step.actions = Actions(game.GetScene(), *stage, s.clocked);
+  }
+  return step;
+}
+
 StageReport Search::Run(SolveGraph* graph) {
   StageReport report;
   report.stage = stage_;
@@ -540,36 +589,17 @@ StageReport Search::Run(SolveGraph* graph) {
         }
       }
       Game& game = *live;
-      const long long before = game.Frames();
       ++transitions_;
-      Settled s;
-      std::vector<std::string> lines;
-      if (actions[i].kind == Action::Kind::WaitUntil) {
-        s = WaitUntil(game);
-        if (s.frames < 0) {
-          frames_ += game.Frames();
-          live.reset();
-          continue;
-        }
-        lines.push_back(WaitLine(s.frames, game.Dt()));
-      } else {
-        if (Status run = game.Lines(actions[i].line); !run.Ok()) {
-          // The object went while the line ran: nothing a player could do either.
-          frames_ += game.Frames();
-          live.reset();
-          continue;
-        }
-        const long long acted = game.Frames() - before;
-        s = Settle(game);
-        lines.push_back(actions[i].line);
-        if (s.frames > 0) lines.push_back(WaitLine(s.frames, game.Dt()));
-        s.frames += acted;
-      }
+      Step step = Act(game, actions[i], nodes_[static_cast<size_t>(at)]);
+      frames_ += game.Frames();
+      live.reset();
+      if (step.skip) continue;
+      Settled& s = step.s;
       Node child;
       child.parent = at;
       child.depth = nodes_[static_cast<size_t>(at)].depth + 1;
-      child.lines = std::move(lines);
-      child.seconds = static_cast<double>(game.Frames() - before) * game.Dt();
+      child.lines = std::move(step.lines);
+      child.seconds = static_cast<double>(step.frames) * options_.dt;
       std::string key;
       if (s.outcome.kind == Outcome::Kind::Clear) {
         child.kind = Node::Kind::Clear;
@@ -582,14 +612,6 @@ StageReport Search::Run(SolveGraph* graph) {
         child.kind = Node::Kind::Blocked;
         key = "blocked\n" + s.key;
       } else {
-        const Node& from = nodes_[static_cast<size_t>(at)];
-        // A tap that changed nothing but let the clocks run is a wait, which waiting covers.
-        if (from.clocked && !actions[i].timed &&
-            Unclocked(s.key, from.clockLines) == from.unclocked) {
-          frames_ += game.Frames();
-          live.reset();
-          continue;
-        }
         child.clocked = s.clocked;
         child.clockLines = s.clockLines;
         if (s.clocked) child.unclocked = Unclocked(s.key, s.clockLines);
@@ -597,8 +619,7 @@ StageReport Search::Run(SolveGraph* graph) {
       }
       const size_t known = nodes_.size();
       const bool liveChild = child.kind == Node::Kind::Live;
-      if (liveChild && LiveStage())
-        child.actions = Actions(game.GetScene(), *LiveStage(), s.clocked);
+      child.actions = std::move(step.actions);
       const std::string label =
           actions[i].kind == Action::Kind::WaitUntil ? "wait" : actions[i].line;
       const int id = Add(std::move(child), key);
@@ -609,8 +630,6 @@ StageReport Search::Run(SolveGraph* graph) {
         from.edgeLabels.push_back(label);
       }
       if (nodes_.size() > known && liveChild) queue.push_back(id);
-      frames_ += game.Frames();
-      live.reset();
       Progress(false);
     }
   }
