@@ -144,22 +144,26 @@ TEST(SolverTest, FindsAStageMadeUnsolvable) {
 }
 
 // Every piece's stage: solved, with no soft-lock, the whole graph explored, and every
-// reported script ending as reported on the runner.
-TEST(SolverTest, SolvesEveryPieceStage) {
+// reported script ending as reported on the runner. One case per stage, so they run side by
+// side.
+class PieceStage : public ::testing::TestWithParam<int> {};
+
+TEST_P(PieceStage, IsSolvedWithoutASoftLockAndEveryScriptReplays) {
   const fs::path dir = piecestest::PiecesContent();
-  const auto stages = piecestest::Catalogue();
-  for (int n = 0; n < static_cast<int>(stages.size()); ++n) {
-    SCOPED_TRACE(stages[static_cast<size_t>(n)]);
-    const app::StageReport r = Solve(dir, n);
-    ASSERT_TRUE(r.solvable) << app::ReportText(r);
-    EXPECT_TRUE(r.complete) << app::ReportText(r);
-    EXPECT_TRUE(r.softLocks.empty()) << app::ReportText(r);
-    EXPECT_EQ(Replay(dir, Script(n, *r.solution)), "clear") << app::ReportText(r);
-    for (const auto& m : r.misses)
-      EXPECT_EQ(Replay(dir, Script(n, m.path)), "miss " + std::to_string(m.missNum))
-          << app::ReportText(r);
-  }
+  const int n = GetParam();
+  SCOPED_TRACE(piecestest::Catalogue()[static_cast<size_t>(n)]);
+  const app::StageReport r = Solve(dir, n);
+  ASSERT_TRUE(r.solvable) << app::ReportText(r);
+  EXPECT_TRUE(r.complete) << app::ReportText(r);
+  EXPECT_TRUE(r.softLocks.empty()) << app::ReportText(r);
+  EXPECT_EQ(Replay(dir, Script(n, *r.solution)), "clear") << app::ReportText(r);
+  for (const auto& m : r.misses)
+    EXPECT_EQ(Replay(dir, Script(n, m.path)), "miss " + std::to_string(m.missNum))
+        << app::ReportText(r);
 }
+
+INSTANTIATE_TEST_SUITE_P(SolverTest, PieceStage,
+                         ::testing::Range(0, static_cast<int>(piecestest::Catalogue().size())));
 
 // The state key: a hidden counter tells states apart, a place nothing can touch does not.
 TEST(StateKeyTest, CountsHiddenValuesAndLeavesOutWhatNothingCanMeet) {
