@@ -8,5 +8,6 @@ int PlayCommand(int argc, char** argv, int first);
 int ValidateCommand(int argc, char** argv, int first);
 int SchemaCommand(int argc, char** argv, int first);
 int SaveCommand(int argc, char** argv, int first);
+int SolveCommand(int argc, char** argv, int first);
 
 }  // namespace hk::app

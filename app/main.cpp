@@ -14,6 +14,7 @@ constexpr const char* kHelp =
     "  play       play the game in a window, with sound\n"
     "  run        run the game headless on a fixed frame time and print the event log\n"
     "  validate   load every content file and report every problem\n"
+    "  solve      search each stage for a solution, its misses and its soft-locks\n"
     "  schema     list every behaviour with its designer fields and methods\n"
     "  save       decrypt, encrypt, show or create a save file\n"
     "\n"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   if (cmd == "validate") return hk::app::ValidateCommand(argc, argv, 2);
   if (cmd == "schema") return hk::app::SchemaCommand(argc, argv, 2);
   if (cmd == "save") return hk::app::SaveCommand(argc, argv, 2);
+  if (cmd == "solve") return hk::app::SolveCommand(argc, argv, 2);
   std::fprintf(stderr, "hitokoma: unknown command \"%s\" (see hitokoma --help)\n", cmd.c_str());
   return 2;
 }

@@ -41,7 +41,8 @@ class CameraMove : public SceneBehaviour {
         .Method("Right", &CameraMove::Right)
         .Method("CameraShake", &CameraMove::CameraShake)
         .Method("ShakeStage", &CameraMove::ShakeStage)
-        .Method("ShakeStop", &CameraMove::ShakeStop);
+        .Method("ShakeStop", &CameraMove::ShakeStop)
+        .State("left", &CameraMove::left);
   }
 
   // [0] "LeftArrow", shown on the right half; [1] "RightArrow", shown on the left half.

@@ -43,7 +43,8 @@ class CountGimmickMaster : public SceneBehaviour {
         .Field("animeName", &CountGimmickMaster::animeName)
         .Heading("----- 非表示にするオブジェクト -----")
         .Field("hideObj", &CountGimmickMaster::hideObj)
-        .Method("AnimeEnd", &CountGimmickMaster::AnimeEnd);
+        .Method("AnimeEnd", &CountGimmickMaster::AnimeEnd)
+        .State("gimmickCount", &CountGimmickMaster::gimmickCount);
   }
 
   bool clearGimmick = false;  // the target plays "Clear", whose end clears the stage
@@ -82,7 +83,8 @@ class CountGimmick : public SceneBehaviour, public DropTarget {
          "CountGimmickMaster")
         .NeedsOnParent<CountGimmickMaster>("to count its item")
         .Heading("----- ギミック発動のアイテム -----")
-        .Field("gimmickItem", &CountGimmick::gimmickItem);
+        .Field("gimmickItem", &CountGimmick::gimmickItem)
+        .State("itemObj", &CountGimmick::itemObj);
   }
 
   Ref<SceneObject> gimmickItem;  // the one item it takes

@@ -48,7 +48,9 @@ class Gimmick : public SceneBehaviour, public DropTarget, public TapTarget {
         .Method("AnimeEnd", &Gimmick::AnimeEnd)
         .Method("ItemChange", &Gimmick::ItemChange)
         .Method("ItemIns", &Gimmick::ItemIns)
-        .Method("SoundSet", &Gimmick::SoundSet);
+        .Method("SoundSet", &Gimmick::SoundSet)
+        .State("itemObj", &Gimmick::itemObj)
+        .State("miss", &Gimmick::miss);
   }
 
   bool oneTapGimmick = false;

@@ -33,7 +33,8 @@ class GimmickMaster : public SceneBehaviour {
         .Field("animeName", &GimmickMaster::animeName)
         .Heading("----- 非表示にするオブジェクト -----")
         .Field("hideObj", &GimmickMaster::hideObj)
-        .Method("AnimeEnd", &GimmickMaster::AnimeEnd);
+        .Method("AnimeEnd", &GimmickMaster::AnimeEnd)
+        .State("count", &GimmickMaster::count);
   }
 
   bool clear = false;  // the clip ends with the clear message

@@ -97,7 +97,9 @@ class GimmickSet : public SceneBehaviour, public DropTarget, public TapTarget {
         .Method("ClearAnimeEnd", &GimmickSet::ClearAnimeEnd)
         .Method("ItemChange", &GimmickSet::ItemChange)
         .Method("ItemIns", &GimmickSet::ItemIns)
-        .Method("Shake", &GimmickSet::Shake);
+        .Method("Shake", &GimmickSet::Shake)
+        .State("itemObj", &GimmickSet::itemObj)
+        .State("gimmickNum", &GimmickSet::gimmickNum);
   }
 
   // The rows, searched from the first.

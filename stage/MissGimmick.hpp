@@ -31,7 +31,8 @@ class MissGimmick : public SceneBehaviour, public DropTarget, public TapTarget {
         .Field("oneTapGimmick", &MissGimmick::oneTapGimmick)
         .Heading("----- ギミック発動のアイテムを設定する -----")
         .Field("gimmickItem", &MissGimmick::gimmickItem)
-        .Method("AnimeEnd", &MissGimmick::AnimeEnd);
+        .Method("AnimeEnd", &MissGimmick::AnimeEnd)
+        .State("itemObj", &MissGimmick::itemObj);
   }
 
   int missNum = 0;  // the miss screen's picture

@@ -27,7 +27,8 @@ class TapGimmick : public SceneBehaviour, public TapTarget {
         .Field("tapCount", &TapGimmick::tapCount)
         .Field("bigObj", &TapGimmick::bigObj)
         .Field("hideObj", &TapGimmick::hideObj)
-        .Method("ClearEndAnime", &TapGimmick::ClearEndAnime);
+        .Method("ClearEndAnime", &TapGimmick::ClearEndAnime)
+        .State("end", &TapGimmick::end);
   }
 
   static constexpr float kGrowth = 1.1f;  // bigObj's scale per tap

@@ -46,7 +46,8 @@ class Timer : public SceneBehaviour {
         .Heading("----- 非表示にするオブジェクト -----")
         .Field("hideObj", &Timer::hideObj)
         .Method("AnimeEnd", &Timer::AnimeEnd)
-        .Method("Shake", &Timer::Shake);
+        .Method("Shake", &Timer::Shake)
+        .State("timeWait", &Timer::timeWait);
   }
 
   Ref<WorldText> textMeshPro;  // shows t and the count

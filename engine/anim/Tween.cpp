@@ -5,8 +5,8 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/scene/Scene.hpp"
 #include "engine/base/Time.hpp"
+#include "engine/scene/Scene.hpp"
 
 namespace hk {
 
@@ -216,6 +216,22 @@ TweenSystem::SequencePtr TweenSystem::Add() {
 size_t TweenSystem::ActiveCount() const {
   return static_cast<size_t>(std::count_if(sequences_.begin(), sequences_.end(),
                                            [](const SequencePtr& s) { return s->Active(); }));
+}
+
+void TweenSystem::VisitActive(const std::function<void(const SequenceView&)>& fn) const {
+  for (const SequencePtr& s : sequences_) {
+    if (!s->Active()) continue;
+    SequenceView v;
+    v.playing = s->playing;
+    v.endless = s->loops < 0;
+    v.pass = s->pass;
+    v.segment = s->index;
+    v.elapsed = s->elapsed;
+    for (const Segment& seg : s->segments)
+      if (seg.tween)
+        if (const SceneObject* o = seg.tween->Target().Get()) v.targets.push_back(o);
+    fn(v);
+  }
 }
 
 void TweenSystem::Step(double dt) {

@@ -31,8 +31,8 @@
 
 #include "engine/base/Math.hpp"
 #include "engine/scene/Ref.hpp"
-#include "engine/scene/SceneObject.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/scene/SceneObject.hpp"
 
 namespace hk {
 
@@ -203,6 +203,18 @@ class TweenSystem : public SceneSystem {
   size_t ActiveCount() const;
   // Sequences the system still holds (active ones plus those not yet dropped).
   size_t HeldCount() const { return sequences_.size(); }
+
+  // Where an active sequence stands, for telling scene states apart (the solver).
+  struct SequenceView {
+    bool playing = false;
+    bool endless = false;  // loops without end
+    int pass = 0;
+    size_t segment = 0;
+    double elapsed = 0;                       // in the segment
+    std::vector<const SceneObject*> targets;  // of its tweens, live ones
+  };
+  // In creation order.
+  void VisitActive(const std::function<void(const SequenceView&)>& fn) const;
 
  private:
   friend class TweenSequence;

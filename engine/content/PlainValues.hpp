@@ -15,24 +15,7 @@ namespace hk {
 
 class Content;
 
-// Clip times are doubles.
-template <>
-struct Codec<double> {
-  static const ValueCodec& Get() {
-    static const ValueCodec c{
-        {FieldType::Kind::Float},
-        [](const Json& v, FieldReader& r) -> Setter {
-          if (!v.is_number() || !std::isfinite(v.get<double>())) {
-            r.Error("expected a number, got " + DescribeJson(v));
-            return {};
-          }
-          const double d = v.get<double>();
-          return [d](void* p, const InstanceMap&) { *static_cast<double*>(p) = d; };
-        },
-        [](const void* p, Json& out) { out = *static_cast<const double*>(p); }};
-    return c;
-  }
-};
+// Clip times are doubles (Codec<double>, of the designer fields' codecs).
 
 class PlainValues : public FieldReader {
  public:

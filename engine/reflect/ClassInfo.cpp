@@ -36,6 +36,13 @@ std::vector<const KeyInfo*> ClassInfo::AllKeys() const {
   return out;
 }
 
+std::vector<const FieldInfo*> ClassInfo::AllState() const {
+  std::vector<const FieldInfo*> out;
+  if (base) out = base->AllState();
+  for (const FieldInfo& f : state) out.push_back(&f);
+  return out;
+}
+
 bool AnyOffers(const std::vector<const ClassInfo*>& classes, std::string_view method) {
   return std::any_of(classes.begin(), classes.end(),
                      [&](const ClassInfo* c) { return c->FindMethod(method) != nullptr; });

@@ -87,6 +87,9 @@ struct ClassInfo {
   std::function<std::unique_ptr<SceneBehaviour>()> create;  // empty for abstract classes
   std::vector<MethodInfo> methods;
   std::vector<FieldInfo> fields;
+  // Run-time values that are not designer fields but decide what the object does next (a
+  // counter, the item over it): read by the solver to tell scene states apart, never authored.
+  std::vector<FieldInfo> state;
   std::vector<KeyInfo> keys;
   std::string doc;  // one line for the docs
   // Found through a static lookup of the one live instance: the main scene must hold it on
@@ -102,8 +105,9 @@ struct ClassInfo {
   const KeyInfo* FindKey(std::string_view key) const;
   // The base's fields first, then this class's: the order a designer sees them in.
   std::vector<const FieldInfo*> AllFields() const;
-  // Likewise the keys.
+  // Likewise the keys and the run-time values.
   std::vector<const KeyInfo*> AllKeys() const;
+  std::vector<const FieldInfo*> AllState() const;
   bool IsA(const ClassInfo& other) const;
   // The class of the chain that is the singleton, or none: subclasses share its one instance.
   const ClassInfo* SingletonRoot() const;
@@ -171,6 +175,17 @@ class ClassBuilder : public FieldListBuilder<T, ClassBuilder<T>> {
   }
   ClassBuilder& PlaysCue(std::string folder, std::string cue, std::string whenField = {}) {
     info_.cues.push_back({std::move(folder), std::move(cue), std::move(whenField)});
+    return *this;
+  }
+  // See ClassInfo::state; member may be private (Describe is the class's own).
+  template <class V, class C>
+  ClassBuilder& State(std::string name, V C::*member) {
+    static_assert(std::is_base_of_v<C, T>, "the value belongs to another class");
+    FieldInfo f;
+    f.name = std::move(name);
+    f.codec = &Codec<V>::Get();
+    f.address = [member](void* owner) -> void* { return &(static_cast<C*>(Cast(owner))->*member); };
+    info_.state.push_back(std::move(f));
     return *this;
   }
 

@@ -244,6 +244,24 @@ HK_CODEC(float) {
   return c;
 }
 
+// Run-time values only (a clock's seconds); designers write floats.
+HK_CODEC(double) {
+  static const ValueCodec c{{FieldType::Kind::Float},
+                            [](const Json& v, FieldReader& r) -> Setter {
+                              double d = 0;
+                              if (!Finite(v, &d)) return Refuse(r, "a number", v);
+                              return ConstantSetter(d);
+                            },
+                            [](const void* v, Json& out) {
+                              const double d = *static_cast<const double*>(v);
+                              if (std::isfinite(d))
+                                out = d;
+                              else
+                                out = nullptr;
+                            }};
+  return c;
+}
+
 HK_CODEC(std::string) {
   static const ValueCodec c{{FieldType::Kind::String},
                             [](const Json& v, FieldReader& r) -> Setter {
@@ -375,29 +393,32 @@ ValueCodec MakeListCodec(const ValueCodec& element, ListOps ops) {
   type.element = std::make_shared<FieldType>(element.type);
   const ValueCodec* elem = &element;
   auto shared = std::make_shared<ListOps>(std::move(ops));
-  return {type,
-          [elem, shared](const Json& v, FieldReader& r) -> Setter {
-            if (!v.is_array()) return Refuse(r, "an array", v);
-            std::vector<Setter> items;
-            bool ok = true;
-            for (size_t i = 0; i < v.size(); ++i) {
-              r.Enter(std::to_string(i));
-              Setter s = elem->parse(v[i], r);
-              r.Leave();
-              if (!s) ok = false;
-              items.push_back(std::move(s));
-            }
-            if (!ok) return {};
-            return [items = std::move(items), shared](void* list, const InstanceMap& map) {
-              shared->resize(list, items.size());
-              for (size_t i = 0; i < items.size(); ++i) items[i](shared->at(list, i), map);
-            };
-          },
-          [elem, shared](const void* list, Json& out) {
-            out = Json::array();
-            for (size_t i = 0, n = shared->size(list); i < n; ++i)
-              elem->write(shared->cat(list, i), out.emplace_back());
-          }};
+  ValueCodec codec{type,
+                   [elem, shared](const Json& v, FieldReader& r) -> Setter {
+                     if (!v.is_array()) return Refuse(r, "an array", v);
+                     std::vector<Setter> items;
+                     bool ok = true;
+                     for (size_t i = 0; i < v.size(); ++i) {
+                       r.Enter(std::to_string(i));
+                       Setter s = elem->parse(v[i], r);
+                       r.Leave();
+                       if (!s) ok = false;
+                       items.push_back(std::move(s));
+                     }
+                     if (!ok) return {};
+                     return [items = std::move(items), shared](void* list, const InstanceMap& map) {
+                       shared->resize(list, items.size());
+                       for (size_t i = 0; i < items.size(); ++i) items[i](shared->at(list, i), map);
+                     };
+                   },
+                   [elem, shared](const void* list, Json& out) {
+                     out = Json::array();
+                     for (size_t i = 0, n = shared->size(list); i < n; ++i)
+                       elem->write(shared->cat(list, i), out.emplace_back());
+                   }};
+  codec.element = elem;
+  codec.list = shared;
+  return codec;
 }
 
 ValueCodec MakeEnumCodec(std::vector<std::string> names, std::function<void(void*, int)> set,

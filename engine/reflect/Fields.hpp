@@ -109,11 +109,19 @@ class ReaderKey {
 };
 
 // How one C++ type is parsed from JSON and written back (for defaults in the docs).
+struct ListOps;
+
 struct ValueCodec {
   FieldType type;
   // An empty Setter means the value was refused (and reported).
   std::function<Setter(const Json&, FieldReader&)> parse;
   std::function<void(const void* value, Json& out)> write;
+  // Reading a live value, for telling scene states apart (the solver). A reference's live
+  // target: the SceneObject* of an Object, the SceneBehaviour* of a Behaviour, null for none.
+  std::function<const void*(const void* value)> target = {};
+  // A list's elements.
+  const ValueCodec* element = nullptr;
+  std::shared_ptr<const ListOps> list = {};
 };
 
 struct FieldInfo {
@@ -227,6 +235,7 @@ struct Codec {
 HK_LEAF_CODEC(bool)
 HK_LEAF_CODEC(int)
 HK_LEAF_CODEC(float)
+HK_LEAF_CODEC(double)
 HK_LEAF_CODEC(std::string)
 HK_LEAF_CODEC(Vec2)
 HK_LEAF_CODEC(Vec3)
@@ -248,7 +257,8 @@ struct ListOps {
 ValueCodec MakeListCodec(const ValueCodec& element, ListOps ops);
 // cls is asked for lazily: a class may hold a Ref to its own kind.
 ValueCodec MakeBehaviourRefCodec(std::string name, const ClassInfo& (*cls)(),
-                                 std::function<void(void* ref, SceneBehaviour*)> assign);
+                                 std::function<void(void* ref, SceneBehaviour*)> assign,
+                                 std::function<const SceneBehaviour*(const void* ref)> target);
 ValueCodec MakeRecordCodec(const RecordInfo& record);
 // An int-backed choice among names, spelt in the content as one of the names.
 ValueCodec MakeEnumCodec(std::vector<std::string> names, std::function<void(void*, int)> set,
@@ -278,8 +288,12 @@ template <class T>
 struct Codec<Ref<T>, std::enable_if_t<!std::is_same_v<T, SceneObject>>> {
   static const ValueCodec& Get() {
     static const ValueCodec codec = MakeBehaviourRefCodec(
-        std::string(T::StaticClassName()), &ClassInfoOf<T>, [](void* ref, SceneBehaviour* b) {
+        std::string(T::StaticClassName()), &ClassInfoOf<T>,
+        [](void* ref, SceneBehaviour* b) {
           *static_cast<Ref<T>*>(ref) = Ref<T>(b ? dynamic_cast<T*>(b) : nullptr);
+        },
+        [](const void* ref) -> const SceneBehaviour* {
+          return static_cast<const Ref<T>*>(ref)->Get();
         });
     return codec;
   }

@@ -2,8 +2,8 @@
 // their behaviours, and templates.
 #include <nlohmann/json.hpp>
 
-#include "engine/reflect/Fields.hpp"
 #include "engine/reflect/ClassInfo.hpp"
+#include "engine/reflect/Fields.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/Template.hpp"
 
@@ -21,7 +21,10 @@ HK_CODEC(Ref<SceneObject>) {
                                     Ref<SceneObject>(node ? map.ObjectFor(node) : nullptr);
                               };
                             },
-                            [](const void*, Json& out) { out = nullptr; }};
+                            [](const void*, Json& out) { out = nullptr; },
+                            [](const void* value) -> const void* {
+                              return static_cast<const Ref<SceneObject>*>(value)->Get();
+                            }};
   return c;
 }
 
@@ -39,7 +42,8 @@ HK_CODEC(ObjectTemplate) {
 #undef HK_CODEC
 
 ValueCodec MakeBehaviourRefCodec(std::string name, const ClassInfo& (*cls)(),
-                                 std::function<void(void* ref, SceneBehaviour*)> assign) {
+                                 std::function<void(void* ref, SceneBehaviour*)> assign,
+                                 std::function<const SceneBehaviour*(const void* ref)> target) {
   FieldType type{FieldType::Kind::Behaviour};
   type.behaviour = std::move(name);
   return {type,
@@ -58,7 +62,8 @@ ValueCodec MakeBehaviourRefCodec(std::string name, const ClassInfo& (*cls)(),
               assign(value, found);
             };
           },
-          [](const void*, Json& out) { out = nullptr; }};
+          [](const void*, Json& out) { out = nullptr; },
+          [target](const void* value) -> const void* { return target(value); }};
 }
 
 }  // namespace hk

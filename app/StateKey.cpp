@@ -1,0 +1,261 @@
+// The solver's state key: a stable text of everything that decides what can happen next.
+#include "app/StateKey.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+#include "core/GM.hpp"
+#include "engine/anim/Animation.hpp"
+#include "engine/anim/Tween.hpp"
+#include "engine/physics/Physics.hpp"
+#include "engine/reflect/ClassInfo.hpp"
+#include "engine/scene/RoutineScheduler.hpp"
+#include "engine/scene/Scene.hpp"
+#include "engine/view/Camera.hpp"
+
+namespace hk::app {
+
+void ObjectIds::Number(const SceneObject& stageRoot) {
+  ids_.clear();
+  order_.clear();
+  std::function<void(const SceneObject&)> walk = [&](const SceneObject& o) {
+    ids_[&o] = static_cast<int>(order_.size());
+    order_.emplace_back(const_cast<SceneObject*>(&o));
+    for (const SceneObject* c : o.Children()) walk(*c);
+  };
+  walk(stageRoot);
+}
+
+std::string ObjectIds::Of(const SceneObject* obj) const {
+  if (!obj) return "-";
+  // A number is the object's only while it lives: a new object may reuse its memory.
+  if (auto it = ids_.find(obj);
+      it != ids_.end() && order_[static_cast<size_t>(it->second)].Get() == obj)
+    return std::string("#").append(std::to_string(it->second));
+  return obj->Path();
+}
+
+namespace {
+
+bool HasBox(const SceneObject& o) {
+  return o.GetBehaviour<HitBox>() != nullptr;
+}
+
+// A hit box on the object or under it: its place matters to the pointer and the triggers.
+bool BoxInSubtree(const SceneObject& o) {
+  if (HasBox(o)) return true;
+  for (const SceneObject* c : o.Children())
+    if (BoxInSubtree(*c)) return true;
+  return false;
+}
+
+class KeyWriter {
+ public:
+  KeyWriter(const ObjectIds& ids) : ids_(ids) {}
+
+  void Put(std::string_view s) { out_ += s; }
+  void Num(double v) {
+    // A ten-thousandth of a world unit is finer than the physics' own tolerance.
+    char buf[32];
+    double q = std::round(v * 1e4) / 1e4;
+    if (q == 0) q = 0;  // no "-0"
+    std::snprintf(buf, sizeof buf, "%.4f", q);
+    out_ += buf;
+  }
+  void Vec(Vec3 v) {
+    Num(v.x);
+    Put(",");
+    Num(v.y);
+    Put(",");
+    Num(v.z);
+  }
+  void Object(const SceneObject* o) { out_ += ids_.Of(o); }
+
+  void Value(const ValueCodec& codec, const void* value) {
+    switch (codec.type.kind) {
+      case FieldType::Kind::Object:
+        Object(codec.target ? static_cast<const SceneObject*>(codec.target(value)) : nullptr);
+        return;
+      case FieldType::Kind::Behaviour: {
+        const auto* b =
+            codec.target ? static_cast<const SceneBehaviour*>(codec.target(value)) : nullptr;
+        Object(b ? &b->Object() : nullptr);
+        return;
+      }
+      case FieldType::Kind::List: {
+        if (!codec.list || !codec.element) return;
+        const size_t n = codec.list->size(value);
+        Put("[");
+        for (size_t i = 0; i < n; ++i) {
+          if (i) Put(",");
+          Value(*codec.element, codec.list->cat(value, i));
+        }
+        Put("]");
+        return;
+      }
+      case FieldType::Kind::Record: {
+        Put("{");
+        for (const FieldInfo& f : codec.type.record->fields) {
+          Put(f.name);
+          Put(":");
+          Value(*f.codec, f.address(const_cast<void*>(value)));
+          Put(";");
+        }
+        Put("}");
+        return;
+      }
+      case FieldType::Kind::Template:
+        return;  // what a template makes is not a state of this scene
+      default: {
+        Json j;
+        codec.write(value, j);
+        out_ += j.dump();
+        return;
+      }
+    }
+  }
+
+  void Fields(const std::vector<const FieldInfo*>& fields, SceneBehaviour& b) {
+    for (const FieldInfo* f : fields) {
+      Put(f->name);
+      Put("=");
+      Value(*f->codec, f->address(static_cast<void*>(&b)));
+      Put(";");
+    }
+  }
+
+  // A game behaviour: all of its designer fields (the game writes some of them, a tap count,
+  // a row's miss) and its run-time values.
+  void Behaviour(SceneBehaviour& b) {
+    const ClassInfo& cls = b.GetClassInfo();
+    Put(cls.name);
+    Put(b.Enabled() ? "(" : "(off ");
+    Fields(cls.AllFields(), b);
+    Put("|");
+    Fields(cls.AllState(), b);
+    Put(")");
+  }
+
+  void Player(const AnimationPlayer& p) {
+    Put("anim:");
+    Put(p.CurrentState());
+    if (!p.IsPlaying()) return;
+    Put(" playing");
+    const AnimationClip* clip = p.CurrentClip();
+    if (clip && clip->Loops() && LoopMatters(p.Object(), *clip)) {
+      Put("@");
+      Num(p.StateTime());
+    }
+  }
+
+  std::string Take() { return std::move(out_); }
+
+ private:
+  // A looping clip's phase matters when it calls methods, switches objects, or moves
+  // something with a hit box.
+  static bool LoopMatters(const SceneObject& owner, const AnimationClip& clip) {
+    if (!clip.events.empty()) return true;
+    for (const AnimationTrack& t : clip.tracks) {
+      if (t.GetProperty() == AnimationTrack::Property::Active) return true;
+      const SceneObject* target = t.Path().empty() ? &owner : owner.FindChild(t.Path());
+      if (target && BoxInSubtree(*target)) return true;
+    }
+    return false;
+  }
+
+  const ObjectIds& ids_;
+  std::string out_;
+};
+
+void WriteObject(KeyWriter& w, const SceneObject& o, bool place) {
+  w.Put(o.ActiveSelf() ? "+" : "-");
+  w.Put(o.Name());
+  w.Put("/");
+  w.Put(o.Tag());
+  w.Put(" in ");
+  w.Object(o.Parent());
+  if (place || HasBox(o)) {
+    w.Put(" at ");
+    w.Vec(o.Position());
+    w.Put(" x");
+    w.Vec(o.LossyScale());
+    w.Put(" r");
+    w.Num(o.Rotation());
+  }
+  for (const auto& b : o.Behaviours()) {
+    if (!b->IsAlive()) continue;
+    if (auto* box = dynamic_cast<HitBox*>(b.get())) {
+      w.Put(box->Enabled() ? " box" : " box-off");
+    } else if (auto* player = dynamic_cast<AnimationPlayer*>(b.get())) {
+      w.Put("\n  ");
+      w.Player(*player);
+    } else if (b->GetClassInfo().authoredKey.empty()) {
+      // A line each: a countdown's own line changes every frame, its object's does not.
+      w.Put("\n  ");
+      w.Behaviour(*b);
+    }
+    // Other engine components (sprites, texts, rects) only show things.
+  }
+  w.Put("\n");
+}
+
+}  // namespace
+
+std::string StateKey(Scene& scene, const SceneObject& stageRoot, const ObjectIds& ids) {
+  KeyWriter w(ids);
+  // The stage's own objects, wherever they are now (an item in a slot hangs under the
+  // inventory), then any it has made since.
+  for (int i = 0; i < ids.Count(); ++i) {
+    w.Put(std::string("#").append(std::to_string(i)) + " ");
+    if (const SceneObject* o = ids.At(i))
+      WriteObject(w, *o, false);
+    else
+      w.Put("gone\n");
+  }
+  std::function<void(const SceneObject&)> fresh = [&](const SceneObject& o) {
+    if (ids.Of(&o)[0] != '#') WriteObject(w, o, false);
+    for (const SceneObject* c : o.Children()) fresh(*c);
+  };
+  fresh(stageRoot);
+
+  // The game manager's record, and the main-scene services it refers to (the inventory's
+  // slots, the camera and its pan state).
+  if (const Ref<GM> gm = GM::Instance()) {
+    w.Put("GM ");
+    w.Behaviour(*gm);
+    w.Put("\n");
+    for (const FieldInfo* f : gm->GetClassInfo().AllFields()) {
+      if (f->Type().kind != FieldType::Kind::Behaviour) continue;
+      const auto* b = static_cast<const SceneBehaviour*>(
+          f->codec->target(f->address(static_cast<void*>(gm.Get()))));
+      if (!b || b->Object().IsDescendantOf(&stageRoot)) continue;
+      w.Put(f->name + " ");
+      WriteObject(w, b->Object(), true);
+    }
+  }
+
+  // Endless tweens (a stage's swinging lamp) count where they move a hit box; finite ones
+  // have ended wherever the solver looks (it waits for them).
+  TweenSystem::Of(scene).VisitActive([&](const TweenSystem::SequenceView& s) {
+    bool matters = !s.endless;
+    for (const SceneObject* t : s.targets)
+      if (BoxInSubtree(*t) || t->GetBehaviour<Camera>()) matters = true;
+    if (!matters) return;
+    w.Put("tween");
+    for (const SceneObject* t : s.targets) {
+      w.Put(" ");
+      w.Object(t);
+    }
+    w.Put(s.playing ? " playing " : " built ");
+    w.Put(std::to_string(s.pass) + ":" + std::to_string(s.segment) + ":");
+    w.Num(s.elapsed);
+    w.Put("\n");
+  });
+  w.Put("routines " + std::to_string(scene.Routines().Count()) + "\n");
+  return w.Take();
+}
+
+}  // namespace hk::app

@@ -1,0 +1,233 @@
+// The stage solver on small stages made for it (one that gets stuck, one that cannot be
+// cleared) and on the stage pieces' test content; every script it reports is replayed.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <regex>
+
+#include "app/Runner.hpp"
+#include "app/ScriptDriver.hpp"
+#include "app/Solver.hpp"
+#include "app/StateKey.hpp"
+#include "core/GM.hpp"
+#include "engine/content/Content.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
+#include "screens/StageSet.hpp"
+#include "stage/CountGimmick.hpp"
+#include "tests/pieces/PiecesContent.hpp"
+
+namespace hk {
+namespace {
+
+namespace fs = std::filesystem;
+using piecestest::ReadAll;
+
+// The bundled content with tests/solver/content laid over it and its own catalogue.
+const fs::path& SolverContent() {
+  struct Folder {
+    fs::path path;
+    Folder() {
+      path = fs::temp_directory_path() / ("hk_solver_" + std::to_string(getpid()));
+      fs::remove_all(path);
+      const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
+      fs::create_directories(path);
+      fs::copy(HK_SOURCE_DIR "/content", path, opts);
+      fs::copy(HK_SOURCE_DIR "/tests/solver/content", path, opts);
+      std::string list;
+      std::istringstream lines(ReadAll(HK_SOURCE_DIR "/tests/solver/catalogue.txt"));
+      for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] != '#') list += (list.empty() ? "\"" : ", \"") + line + "\"";
+      const std::string main = ReadAll(path / "main.json");
+      std::ofstream(path / "main.json", std::ios::binary) << std::regex_replace(
+          main, std::regex(R"re("stages": \[[^\]]*\])re"), "\"stages\": [" + list + "]",
+          std::regex_constants::format_first_only);
+    }
+    ~Folder() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  };
+  static const Folder folder;
+  return folder.path;
+}
+
+fs::path DataDir(const std::string& what) {
+  const fs::path p =
+      fs::temp_directory_path() / ("hk_solver_data_" + what + "_" + std::to_string(getpid()));
+  fs::remove_all(p);
+  fs::create_directories(p);
+  return p;
+}
+
+struct Loaded {
+  std::unique_ptr<Content> content;
+  std::shared_ptr<const ContentFile> main;
+};
+
+Loaded Load(const fs::path& dir) {
+  Loaded l;
+  l.content = std::make_unique<Content>(dir);
+  const app::RunResult r = app::LoadMainScene(*l.content, &l.main);
+  EXPECT_EQ(r.exitCode, 0) << r.error;
+  return l;
+}
+
+app::StageReport Solve(const fs::path& dir, int stage) {
+  Loaded l = Load(dir);
+  if (!l.main) return {};
+  app::SolveOptions options;
+  options.content = dir;
+  options.dataDir = DataDir("solve");
+  app::StageReport r = app::SolveStage(*l.content, *l.main, stage, options);
+  fs::remove_all(options.dataDir);
+  EXPECT_EQ(r.error, "");
+  return r;
+}
+
+// How a script ends on the runner: "clear", "miss N", or "" when neither came.
+std::string Replay(const fs::path& dir, const std::string& script, double extraSeconds = 0) {
+  app::RunOptions options;
+  options.content = dir;
+  options.dataDir = DataDir("replay");
+  options.script = script + (extraSeconds > 0 ? "wait " + std::to_string(extraSeconds) + "\n" : "");
+  options.scriptName = "solution";
+  std::string end;
+  const app::RunResult r = app::RunGame(options, [&](std::string_view line) {
+    if (!end.empty()) return;
+    if (line.find("\"ev\":\"clear\"") != std::string_view::npos) end = "clear";
+    if (line.find("\"ev\":\"miss\"") != std::string_view::npos) {
+      const Json j = Json::parse(line);
+      end = "miss " + std::to_string(j["missNum"].get<int>());
+    }
+  });
+  EXPECT_EQ(r.exitCode, 0) << r.error;
+  fs::remove_all(options.dataDir);
+  return end;
+}
+
+std::string Script(int stage, const app::SolvePath& p) {
+  return app::PathScript(stage, p, "-");
+}
+
+TEST(SolverTest, FindsWhereAStageMadeToGetStuckGetsStuck) {
+  const app::StageReport r = Solve(SolverContent(), 1);
+  ASSERT_TRUE(r.solvable);
+  EXPECT_TRUE(r.complete);
+  EXPECT_EQ(Replay(SolverContent(), Script(1, *r.solution)), "clear");
+  bool blocked = false, drained = false;
+  for (const auto& lock : r.softLocks) {
+    const std::string script = Script(1, lock.path);
+    // Stuck for good: a long while later nothing has ended the stage either.
+    EXPECT_EQ(Replay(SolverContent(), script, 30), "") << script;
+    if (lock.why == "input is blocked for good" && script.find("tapobj Lever") != std::string::npos)
+      blocked = true;
+    if (lock.why == "no clear nor miss can be reached any more" &&
+        script.find("dragobj Key Drain") != std::string::npos)
+      drained = true;
+  }
+  EXPECT_TRUE(blocked) << app::ReportText(r);
+  EXPECT_TRUE(drained) << app::ReportText(r);
+  EXPECT_NE(app::ReportText(r).find("SOFT-LOCKS"), std::string::npos);
+}
+
+TEST(SolverTest, FindsAStageMadeUnsolvable) {
+  const app::StageReport r = Solve(SolverContent(), 2);
+  EXPECT_FALSE(r.solvable);
+  EXPECT_TRUE(r.complete);
+  EXPECT_TRUE(r.softLocks.empty());
+  ASSERT_EQ(r.misses.size(), 1u);
+  EXPECT_EQ(r.misses[0].missNum, 1);
+  EXPECT_EQ(Replay(SolverContent(), Script(2, r.misses[0].path)), "miss 1");
+  EXPECT_NE(app::ReportText(r).find("NOT SOLVABLE"), std::string::npos);
+}
+
+// Every piece's stage: solved, with no soft-lock, the whole graph explored, and every
+// reported script ending as reported on the runner. One case per stage, so they run side by
+// side.
+class PieceStage : public ::testing::TestWithParam<int> {};
+
+TEST_P(PieceStage, IsSolvedWithoutASoftLockAndEveryScriptReplays) {
+  const fs::path dir = piecestest::PiecesContent();
+  const int n = GetParam();
+  SCOPED_TRACE(piecestest::Catalogue()[static_cast<size_t>(n)]);
+  const app::StageReport r = Solve(dir, n);
+  ASSERT_TRUE(r.solvable) << app::ReportText(r);
+  EXPECT_TRUE(r.complete) << app::ReportText(r);
+  EXPECT_TRUE(r.softLocks.empty()) << app::ReportText(r);
+  EXPECT_EQ(Replay(dir, Script(n, *r.solution)), "clear") << app::ReportText(r);
+  for (const auto& m : r.misses)
+    EXPECT_EQ(Replay(dir, Script(n, m.path)), "miss " + std::to_string(m.missNum))
+        << app::ReportText(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(SolverTest, PieceStage,
+                         ::testing::Range(0, static_cast<int>(piecestest::Catalogue().size())));
+
+// The state key: a hidden counter tells states apart, a place nothing can touch does not.
+TEST(StateKeyTest, CountsHiddenValuesAndLeavesOutWhatNothingCanMeet) {
+  const fs::path dir = piecestest::PiecesContent();
+  Loaded l = Load(dir);
+  ASSERT_TRUE(l.main);
+  const fs::path data = DataDir("key");
+  HeadlessPlatform platform(data, dir);
+  app::GameSession session(*l.content, *l.main, platform, [](std::string_view) {});
+  Scene& scene = session.GetScene();
+  struct Host : app::ScriptHost {
+    Scene& s;
+    explicit Host(Scene& sc) : s(sc) {}
+    void RunFrame(const PointerState& p, double dt) override {
+      s.SetPointer(p);
+      s.RunFrame(dt);
+    }
+    void SetOffline(bool) override {}
+  } host(scene);
+  app::ScriptRun run(scene, host, 0.025, "key");
+  const auto count = piecestest::Catalogue();
+  const int cake = static_cast<int>(
+      std::find(count.begin(), count.end(), "pieces/count-gimmick.json") - count.begin());
+  ASSERT_TRUE(run.Run(ParseScript("stage " + std::to_string(cake) + "\nwait 2\n").Value()).Ok());
+  SceneObject* stage = GM::Instance()->stageSet->LiveStage().Get();
+  ASSERT_NE(stage, nullptr);
+  app::ObjectIds ids;
+  ids.Number(*stage);
+  const std::string before = app::StateKey(scene, *stage, ids);
+
+  // The master's count is private: only its description's run-time values reach it.
+  CountGimmickMaster* master = nullptr;
+  scene.VisitAll([&](SceneObject& o) {
+    if (!master) master = o.GetBehaviour<CountGimmickMaster>();
+    return !master;
+  });
+  ASSERT_NE(master, nullptr);
+  const FieldInfo* count_ = nullptr;
+  for (const FieldInfo* f : master->GetClassInfo().AllState())
+    if (f->name == "gimmickCount") count_ = f;
+  ASSERT_NE(count_, nullptr);
+  int& counter = *static_cast<int*>(count_->address(static_cast<SceneBehaviour*>(master)));
+  counter += 1;
+  EXPECT_NE(app::StateKey(scene, *stage, ids), before);
+  counter -= 1;
+  EXPECT_EQ(app::StateKey(scene, *stage, ids), before);
+
+  // A sign without a hit box may move; a candle with one may not.
+  SceneObject* sign = nullptr;
+  SceneObject* boxed = nullptr;
+  scene.VisitAll([&](SceneObject& o) {
+    if (!o.IsDescendantOf(stage)) return true;
+    if (!o.GetBehaviour<HitBox>() && o.Children().empty() && !sign) sign = &o;
+    if (o.GetBehaviour<HitBox>() && !boxed) boxed = &o;
+    return true;
+  });
+  ASSERT_NE(sign, nullptr);
+  ASSERT_NE(boxed, nullptr);
+  sign->SetLocalPosition(sign->LocalPosition() + Vec3{0.5f, 0, 0});
+  EXPECT_EQ(app::StateKey(scene, *stage, ids), before);
+  boxed->SetLocalPosition(boxed->LocalPosition() + Vec3{0.5f, 0, 0});
+  EXPECT_NE(app::StateKey(scene, *stage, ids), before);
+  fs::remove_all(data);
+}
+
+}  // namespace
+}  // namespace hk
