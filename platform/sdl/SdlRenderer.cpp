@@ -48,19 +48,102 @@ SDL_Vertex Vertex(Vec2 p, SDL_Color c, float u, float v) {
   return {{p.x, p.y}, c, {u, v}};
 }
 
+bool Near(float a, float b) {
+  return std::abs(a - b) < 1e-3f;
+}
+
+// An upright box keeps only its part on the target, its texture points cut to match: SDL's
+// software renderer reads past a texture's memory for triangles that reach far off the
+// target (a wide stage's background).
+bool ClipUpright(SDL_Vertex (&v)[4], int targetW, int targetH) {
+  const bool upright =
+      Near(v[0].position.y, v[1].position.y) && Near(v[1].position.x, v[2].position.x) &&
+      Near(v[2].position.y, v[3].position.y) && Near(v[3].position.x, v[0].position.x);
+  if (!upright || targetW <= 0 || targetH <= 0) return true;
+  auto clip = [](float& a, float& b, float& ta, float& tb, float lo, float hi) {
+    if (Near(a, b)) return a >= lo && a <= hi;
+    const bool rising = a < b;
+    float& lowEnd = rising ? a : b;
+    float& highEnd = rising ? b : a;
+    float& lowT = rising ? ta : tb;
+    float& highT = rising ? tb : ta;
+    if (highEnd <= lo || lowEnd >= hi) return false;
+    const float span = highEnd - lowEnd, tSpan = highT - lowT;
+    if (lowEnd < lo) {
+      lowT += tSpan * (lo - lowEnd) / span;
+      lowEnd = lo;
+    }
+    if (highEnd > hi) {
+      highT -= tSpan * (highEnd - hi) / span;
+      highEnd = hi;
+    }
+    return true;
+  };
+  // Corners 0 and 1 share one edge's y, 1 and 2 one x; 3 mirrors them.
+  float x0 = v[0].position.x, x1 = v[1].position.x, u0 = v[0].tex_coord.x, u1 = v[1].tex_coord.x;
+  float y0 = v[0].position.y, y1 = v[3].position.y, t0 = v[0].tex_coord.y, t1 = v[3].tex_coord.y;
+  if (!clip(x0, x1, u0, u1, 0, static_cast<float>(targetW)) ||
+      !clip(y0, y1, t0, t1, 0, static_cast<float>(targetH)))
+    return false;
+  v[0].position = {x0, y0}, v[0].tex_coord = {u0, t0};
+  v[1].position = {x1, y0}, v[1].tex_coord = {u1, t0};
+  v[2].position = {x1, y1}, v[2].tex_coord = {u1, t1};
+  v[3].position = {x0, y1}, v[3].tex_coord = {u0, t1};
+  return true;
+}
+
 // Four corners with their texture points, drawn as four triangles round the middle. Two
 // triangles would do, but SDL's software renderer turns a pair it takes for a rectangle
 // into a copy and gets quarter turns wrong.
-void Quad(SDL_Renderer* r, SDL_Texture* texture, const SDL_Vertex (&corners)[4]) {
+void Quad(SDL_Renderer* r, SDL_Texture* texture, const SDL_Vertex (&corners)[4], int targetW,
+          int targetH) {
+  SDL_Vertex c[4];
+  std::copy(std::begin(corners), std::end(corners), c);
+  if (!ClipUpright(c, targetW, targetH)) return;
   SDL_Vertex v[5];
-  std::copy(std::begin(corners), std::end(corners), v);
-  v[4] = corners[0];
-  v[4].position = {(corners[0].position.x + corners[2].position.x) / 2,
-                   (corners[0].position.y + corners[2].position.y) / 2};
-  v[4].tex_coord = {(corners[0].tex_coord.x + corners[2].tex_coord.x) / 2,
-                    (corners[0].tex_coord.y + corners[2].tex_coord.y) / 2};
+  std::copy(std::begin(c), std::end(c), v);
+  // Texture points stay half a texel inside the edges: a point of exactly 1 samples one
+  // texel past the last.
+  int tw = 0, th = 0;
+  if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
+    const float du = 0.5f / static_cast<float>(tw), dv = 0.5f / static_cast<float>(th);
+    for (int i = 0; i < 4; ++i) {
+      v[i].tex_coord.x = std::clamp(v[i].tex_coord.x, du, 1 - du);
+      v[i].tex_coord.y = std::clamp(v[i].tex_coord.y, dv, 1 - dv);
+    }
+  }
+  // Large quads go in cells of at most about 256 pixels: SDL's software renderer reads past
+  // a big texture's memory when one triangle spans most of it.
+  const float width = std::max(Length(Vec2{v[1].position.x - v[0].position.x,
+                                           v[1].position.y - v[0].position.y}),
+                               1.0f),
+              height = std::max(Length(Vec2{v[3].position.x - v[0].position.x,
+                                            v[3].position.y - v[0].position.y}),
+                                1.0f);
+  const int cols = std::clamp(static_cast<int>(std::ceil(width / 256)), 1, 8);
+  const int rows = std::clamp(static_cast<int>(std::ceil(height / 256)), 1, 8);
+  // The point at (a, b) of the box: a along corner 0 to 1, b along 0 to 3.
+  auto at = [&](float a, float b) {
+    SDL_Vertex p = v[0];
+    const auto mix = [&](float q0, float q1, float q2, float q3) {
+      return q0 + (q1 - q0) * a + (q3 - q0) * b + (q2 - q1 - q3 + q0) * a * b;
+    };
+    p.position = {mix(v[0].position.x, v[1].position.x, v[2].position.x, v[3].position.x),
+                  mix(v[0].position.y, v[1].position.y, v[2].position.y, v[3].position.y)};
+    p.tex_coord = {mix(v[0].tex_coord.x, v[1].tex_coord.x, v[2].tex_coord.x, v[3].tex_coord.x),
+                   mix(v[0].tex_coord.y, v[1].tex_coord.y, v[2].tex_coord.y, v[3].tex_coord.y)};
+    return p;
+  };
   static const int kFan[12] = {4, 0, 1, 4, 1, 2, 4, 2, 3, 4, 3, 0};
-  SDL_RenderGeometry(r, texture, v, 5, kFan, 12);
+  for (int j = 0; j < rows; ++j) {
+    for (int i = 0; i < cols; ++i) {
+      const float a0 = static_cast<float>(i) / cols, a1 = static_cast<float>(i + 1) / cols;
+      const float b0 = static_cast<float>(j) / rows, b1 = static_cast<float>(j + 1) / rows;
+      const SDL_Vertex cell[5] = {at(a0, b0), at(a1, b0), at(a1, b1), at(a0, b1),
+                                  at((a0 + a1) / 2, (b0 + b1) / 2)};
+      SDL_RenderGeometry(r, texture, cell, 5, kFan, 12);
+    }
+  }
 }
 
 // The drawn box's own axes on screen: along its bottom edge, and from its top down.
@@ -237,7 +320,7 @@ void SdlRenderer::DrawItemQuad(const DrawItem& item) {
   const SDL_Color c = ToSdl(item.color);
   const SDL_Vertex v[4] = {Vertex(item.corners[0], c, 0, 1), Vertex(item.corners[1], c, 1, 1),
                            Vertex(item.corners[2], c, 1, 0), Vertex(item.corners[3], c, 0, 0)};
-  Quad(renderer_, texture, v);
+  Quad(renderer_, texture, v, targetW_, targetH_);
 }
 
 void SdlRenderer::DrawShape(const DrawItem& item, const SpriteAsset& s) {
@@ -260,7 +343,7 @@ void SdlRenderer::DrawShape(const DrawItem& item, const SpriteAsset& s) {
   } else {
     const SDL_Vertex v[4] = {Vertex(k[0], c, 0, 0), Vertex(k[1], c, 0, 0), Vertex(k[2], c, 0, 0),
                              Vertex(k[3], c, 0, 0)};
-    Quad(renderer_, nullptr, v);
+    Quad(renderer_, nullptr, v, targetW_, targetH_);
   }
   if (!s.label.empty()) DrawLabel(item, s.label, fill);
 }
@@ -309,7 +392,7 @@ void SdlRenderer::DrawTextQuad(const CachedTexture& t, float scale, Vec2 centre,
                            Vertex(centre + right * hw - down * hh, c, 1, 0),
                            Vertex(centre + right * hw + down * hh, c, 1, 1),
                            Vertex(centre - right * hw + down * hh, c, 0, 1)};
-  Quad(renderer_, t.texture, v);
+  Quad(renderer_, t.texture, v, targetW_, targetH_);
 }
 
 void SdlRenderer::DrawText(const std::string& text, float px, float x, float y, Color color,

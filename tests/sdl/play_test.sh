@@ -53,8 +53,9 @@ case $case_name in
     # A script drives the window as it drives the runner: the same event log, byte for byte,
     # on the runner's own default screen and on the window's. The window is told the runner's
     # language, which the in-stage display's objectives follow.
-    for s in key-door services-tour; do
-      script=$src/content/scripts/$s.script
+    for s in content/scripts/key-door tests/scenarios/02-hungry-dog-miss-1; do
+      script=$src/$s.script
+      s=$(basename "$s")
       "$hk" run --script "$script" --log "$work/$s-run.log"
       display "$hk" play --data-dir "$work/data-$s" --script "$script" --screen 1080x1920 --fast --lang ja \
         --log "$work/$s-play.log" || fail "play --script $s failed"
