@@ -100,18 +100,7 @@ void Quad(SDL_Renderer* r, SDL_Texture* texture, const SDL_Vertex (&corners)[4],
   SDL_Vertex c[4];
   std::copy(std::begin(corners), std::end(corners), c);
   if (!ClipUpright(c, targetW, targetH)) return;
-  SDL_Vertex v[5];
-  std::copy(std::begin(c), std::end(c), v);
-  // Texture points stay half a texel inside the edges: a point of exactly 1 samples one
-  // texel past the last.
-  int tw = 0, th = 0;
-  if (texture && SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th) == 0 && tw > 0 && th > 0) {
-    const float du = 0.5f / static_cast<float>(tw), dv = 0.5f / static_cast<float>(th);
-    for (int i = 0; i < 4; ++i) {
-      v[i].tex_coord.x = std::clamp(v[i].tex_coord.x, du, 1 - du);
-      v[i].tex_coord.y = std::clamp(v[i].tex_coord.y, dv, 1 - dv);
-    }
-  }
+  const SDL_Vertex(&v)[4] = c;
   // Large quads go in cells of at most about 256 pixels: SDL's software renderer reads past
   // a big texture's memory when one triangle spans most of it.
   const float width = std::max(Length(Vec2{v[1].position.x - v[0].position.x,

@@ -15,13 +15,13 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/Runner.hpp"
+#include "tests/ContentCopy.hpp"
 
 namespace hk::flowtest {
 
@@ -64,26 +64,12 @@ inline std::string FlowScript(const std::string& file) {
 // completion, in a few seconds of play, whatever the catalogue grows to. Made at the first
 // call and removed when the process ends.
 inline const fs::path& FlowContent() {
-  struct Folder {
-    fs::path path;
-    Folder() {
-      path = fs::temp_directory_path() / ("hk_flow_" + std::to_string(getpid()));
-      fs::remove_all(path);
-      fs::copy(HK_SOURCE_DIR "/content", path, fs::copy_options::recursive);
-      const std::string main = ReadText(path / "main.json");
-      const std::regex firstTwo(R"re(("stages": \[[^,\]]*,[^,\]]*)[^\]]*\])re");
-      const std::string cut =
-          std::regex_replace(main, firstTwo, "$1]", std::regex_constants::format_first_only);
-      EXPECT_NE(cut, main) << "the catalogue of content/main.json has no more than two stages";
-      std::ofstream(path / "main.json", std::ios::binary) << cut;
-    }
-    ~Folder() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  };
-  static const Folder folder;
-  return folder.path;
+  static const testcontent::ContentCopy copy("flow", std::nullopt, [](const auto& stages) {
+    EXPECT_GT(stages.size(), 2u) << "the catalogue of content/main.json has two stages or fewer";
+    return testcontent::Catalogue(stages.begin(),
+                                  stages.begin() + std::min<size_t>(2, stages.size()));
+  });
+  return copy.Path();
 }
 
 // Every line of the event log of one run on FlowContent(), in the order written.

@@ -7,13 +7,13 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/Runner.hpp"
+#include "tests/ContentCopy.hpp"
 
 namespace hk::piecestest {
 
@@ -39,30 +39,10 @@ inline std::vector<std::string> Catalogue() {
 
 // The folder, made at the first call and removed when the process ends.
 inline const fs::path& PiecesContent() {
-  struct Folder {
-    fs::path path;
-    Folder() {
-      path = fs::temp_directory_path() / ("hk_pieces_" + std::to_string(getpid()));
-      fs::remove_all(path);
-      fs::create_directories(path);
-      const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-      fs::copy(HK_SOURCE_DIR "/content", path, opts);
-      fs::copy(HK_SOURCE_DIR "/tests/pieces/content", path, opts);
-      std::string list;
-      for (const auto& stage : Catalogue())
-        list.append(list.empty() ? "" : ", ").append("\"" + stage + "\"");
-      const std::string main = ReadAll(path / "main.json");
-      const std::regex stages(R"re("stages": \[[^\]]*\])re");
-      std::ofstream(path / "main.json", std::ios::binary) << std::regex_replace(
-          main, stages, "\"stages\": [" + list + "]", std::regex_constants::format_first_only);
-    }
-    ~Folder() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  };
-  static const Folder folder;
-  return folder.path;
+  static const testcontent::ContentCopy copy(
+      "pieces", fs::path(HK_SOURCE_DIR "/tests/pieces/content"),
+      [](const testcontent::Catalogue&) { return Catalogue(); });
+  return copy.Path();
 }
 
 // The event log of a script of tests/pieces/scripts on the assembled content, with a fresh

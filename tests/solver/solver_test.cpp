@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <regex>
 
 #include "app/Runner.hpp"
 #include "app/ScriptDriver.hpp"
@@ -16,6 +15,7 @@
 #include "platform/headless/HeadlessPlatform.hpp"
 #include "screens/StageSet.hpp"
 #include "stage/CountGimmick.hpp"
+#include "tests/ContentCopy.hpp"
 #include "tests/pieces/PiecesContent.hpp"
 
 namespace hk {
@@ -26,31 +26,15 @@ using piecestest::ReadAll;
 
 // The bundled content with tests/solver/content laid over it and its own catalogue.
 const fs::path& SolverContent() {
-  struct Folder {
-    fs::path path;
-    Folder() {
-      path = fs::temp_directory_path() / ("hk_solver_" + std::to_string(getpid()));
-      fs::remove_all(path);
-      const auto opts = fs::copy_options::recursive | fs::copy_options::overwrite_existing;
-      fs::create_directories(path);
-      fs::copy(HK_SOURCE_DIR "/content", path, opts);
-      fs::copy(HK_SOURCE_DIR "/tests/solver/content", path, opts);
-      std::string list;
-      std::istringstream lines(ReadAll(HK_SOURCE_DIR "/tests/solver/catalogue.txt"));
-      for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line[0] != '#') list += (list.empty() ? "\"" : ", \"") + line + "\"";
-      const std::string main = ReadAll(path / "main.json");
-      std::ofstream(path / "main.json", std::ios::binary) << std::regex_replace(
-          main, std::regex(R"re("stages": \[[^\]]*\])re"), "\"stages\": [" + list + "]",
-          std::regex_constants::format_first_only);
-    }
-    ~Folder() {
-      std::error_code ec;
-      fs::remove_all(path, ec);
-    }
-  };
-  static const Folder folder;
-  return folder.path;
+  static const testcontent::ContentCopy copy(
+      "solver", fs::path(HK_SOURCE_DIR "/tests/solver/content"), [](const testcontent::Catalogue&) {
+        testcontent::Catalogue stages;
+        std::istringstream lines(ReadAll(HK_SOURCE_DIR "/tests/solver/catalogue.txt"));
+        for (std::string line; std::getline(lines, line);)
+          if (!line.empty() && line[0] != '#') stages.push_back(line);
+        return stages;
+      });
+  return copy.Path();
 }
 
 fs::path DataDir(const std::string& what) {
