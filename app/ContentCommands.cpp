@@ -2,6 +2,9 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <set>
 
 #include "app/Commands.hpp"
@@ -61,14 +64,22 @@ int SchemaCommand(int argc, char** argv, int first) {
   if (opts.TakeFlag("--help")) {
     std::puts(
         "usage: hitokoma schema [--format md|json]\n"
+        "       hitokoma schema --format json-schema --out DIR\n"
         "  Every behaviour and component with its designer fields (name, type, default,\n"
         "  editor heading) and the methods clip events and buttons may call.\n"
-        "  docs/behaviours.md is this command's md output.");
+        "  docs/behaviours.md is this command's md output. json-schema writes a JSON Schema\n"
+        "  of each kind of content file into DIR (scene, object, clip, sprite), for editors;\n"
+        "  schemas/ is this output.");
     return 0;
   }
   const std::string format = opts.Take("--format").value_or("md");
-  if (format != "md" && format != "json")
-    opts.Error("--format: \"" + format + "\" is not md or json");
+  const std::optional<std::string> out = opts.Take("--out");
+  if (format != "md" && format != "json" && format != "json-schema")
+    opts.Error("--format: \"" + format + "\" is not md, json or json-schema");
+  else if (format == "json-schema" && !out)
+    opts.Error("--format json-schema needs --out DIR");
+  else if (format != "json-schema" && out)
+    opts.Error("--out is for --format json-schema");
   opts.Finish();
   if (!opts.Errors().empty()) {
     for (const auto& e : opts.Errors()) std::fprintf(stderr, "hitokoma schema: %s\n", e.c_str());
@@ -76,10 +87,23 @@ int SchemaCommand(int argc, char** argv, int first) {
   }
   RegisterEngineClasses();
   RegisterGameClasses();
-  if (format == "json")
+  if (format == "json-schema") {
+    std::error_code ec;
+    std::filesystem::create_directories(*out, ec);
+    for (const auto& [name, schema] : JsonSchemaFiles()) {
+      const std::filesystem::path file = std::filesystem::path(*out) / name;
+      std::ofstream f(file, std::ios::binary);
+      f << schema.dump(2) << "\n";
+      if (!f.flush()) {
+        std::fprintf(stderr, "hitokoma schema: %s: cannot write the file\n", file.c_str());
+        return 1;
+      }
+    }
+  } else if (format == "json") {
     std::printf("%s\n", SchemaJson().dump(2).c_str());
-  else
+  } else {
     std::fputs(SchemaMarkdown().c_str(), stdout);
+  }
   return 0;
 }
 

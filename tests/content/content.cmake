@@ -63,3 +63,32 @@ add_test(NAME cli_script_pause_waits_for_standard_input
                         cmp pause1.log pause2.log"
                  sh $<TARGET_FILE:hitokoma>
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# The editors' JSON Schemas (schemas/) are what `hitokoma schema --format json-schema` makes now.
+add_test(NAME cli_json_schemas_are_current
+         COMMAND sh -c "rm -rf json-schemas && \"$1\" schema --format json-schema --out json-schemas && diff -ru \"$2\" json-schemas"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}/schemas
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# The schemas accept every shipped content file and refuse the validator's faults of shape: in
+# fixtures/bad, the hit box's [x, "2"] size and the object's unknown "colour" (its sprite that
+# does not exist is an asset, the validator's alone); in fixtures/shape, one fault per object
+# (unknown type, unknown field, missing required field, unknown button method, wrong type) and
+# a clip event's unknown method, which validate refuses too, where a stage plays the clip.
+add_test(NAME json_schemas_accept_content_and_refuse_bad_shapes
+         COMMAND sh -c "check=\"/usr/bin/python3 $2/tests/content/schema_check.py $2/schemas\"
+                        $check \"$2/content\"; r=$?; test $r -eq 0 || exit $r
+                        $check \"$2/tests/content/fixtures/bad\" >bad.txt; test $? -eq 1 || exit 1
+                        test $(wc -l <bad.txt) -eq 2 || exit 1
+                        grep -q '^stages/03-cat.json: /children/1/hitBox/size/1: ' bad.txt || exit 1
+                        grep -q '^stages/03-cat.json: /children/2: .*colour' bad.txt || exit 1
+                        $check \"$2/tests/content/fixtures/shape\" >shape.txt; test $? -eq 1 || exit 1
+                        \"$1\" validate --content \"$2/tests/content/fixtures/shape\" >shape-validate.txt; test $? -eq 1 || exit 1
+                        test $(wc -l <shape.txt) -eq 6 || exit 1
+                        grep -q '^clips/unknown_method.json: /events/0/method: ' shape.txt || exit 1
+                        grep -q '^stages/01-shapes.json: /children/5/animator/states/Idle: .*AnimEnd' shape-validate.txt || exit 1
+                        for p in 0/behaviours/0/type 1/behaviours/0 2/behaviours/0 3/button/onClick/0/method 4/hitBox/trigger; do
+                          grep -q \"^stages/01-shapes.json: /children/$p: \" shape.txt || exit 1
+                          grep -q \"^stages/01-shapes.json: /children/$p\" shape-validate.txt || exit 1
+                        done"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(json_schemas_accept_content_and_refuse_bad_shapes PROPERTIES SKIP_RETURN_CODE 77)
