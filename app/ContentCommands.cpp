@@ -10,6 +10,7 @@
 #include "app/Commands.hpp"
 #include "app/Options.hpp"
 #include "app/Runner.hpp"
+#include "app/StageChecks.hpp"
 #include "core/GameClasses.hpp"
 #include "engine/content/Content.hpp"
 #include "engine/content/Schema.hpp"
@@ -23,7 +24,8 @@ int ValidateCommand(int argc, char** argv, int first) {
         "usage: hitokoma validate [--content DIR]\n"
         "  Loads every scene, template, clip, sprite and sound of the content folder and\n"
         "  prints every problem, one per line: file: JSON path: what is wrong.\n"
-        "  Exits 1 when there is any.");
+        "  Exits 1 when there is any. Lines with \"warning:\" are likely mistakes that may be\n"
+        "  meant (an item no gimmick takes, a decoy): they do not fail.");
     return 0;
   }
   const std::string dir = opts.Take("--content").value_or(DefaultContentDir().string());
@@ -44,18 +46,26 @@ int ValidateCommand(int argc, char** argv, int first) {
   // As `hitokoma run` would: a missing main.json is a problem of its own, and so is a main
   // scene that the game could not start on.
   content.MainScene("main.json");
+  CheckStages(content);
   std::set<std::string> files;
   for (const auto& p : content.Problems()) {
     std::printf("%s\n", p.Text().c_str());
     files.insert(p.file);
   }
+  for (const auto& w : content.Warnings())
+    std::printf("%s\n", ContentProblem{w.file, w.where, "warning: " + w.message}.Text().c_str());
   if (!content.Ok()) {
     std::fprintf(stderr, "hitokoma validate: %zu problem%s in %zu file%s\n",
                  content.Problems().size(), content.Problems().size() == 1 ? "" : "s", files.size(),
                  files.size() == 1 ? "" : "s");
     return 1;
   }
-  std::fprintf(stderr, "hitokoma validate: %s is fine\n", dir.c_str());
+  const size_t warnings = content.Warnings().size();
+  if (warnings)
+    std::fprintf(stderr, "hitokoma validate: %s is fine, with %zu warning%s\n", dir.c_str(),
+                 warnings, warnings == 1 ? "" : "s");
+  else
+    std::fprintf(stderr, "hitokoma validate: %s is fine\n", dir.c_str());
   return 0;
 }
 

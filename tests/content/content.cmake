@@ -92,3 +92,13 @@ add_test(NAME json_schemas_accept_content_and_refuse_bad_shapes
                  sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(json_schemas_accept_content_and_refuse_bad_shapes PROPERTIES SKIP_RETURN_CODE 77)
+# An item that no gimmick takes, even as the item it changes into, is a warning: printed,
+# exit 0 (a decoy is meant). One taken as a gimmick's wrong item, or through changeItem, is not.
+add_test(NAME cli_validate_warns_of_items_nothing_takes
+         COMMAND sh -c "rm -rf decoy && cp -r \"$2/content\" decoy && cp \"$2/tests/content/fixtures/decoy/99-decoy.json\" decoy/stages/
+                        \"$1\" validate --content decoy >decoy.txt 2>decoy-err.txt || exit 1
+                        test $(wc -l <decoy.txt) -eq 1 || exit 1
+                        grep -q '^stages/99-decoy.json: /children/4/children/0: warning: no gimmick takes the item \"Pebble\"' decoy.txt || exit 1
+                        grep -q 'with 1 warning' decoy-err.txt"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
