@@ -5,7 +5,8 @@
 
 namespace hk::app {
 
-// Reports to content as warnings: an item that no gimmick takes.
+// Reports to content a gimmick's clip that blocks input with no event to end it, and, as
+// warnings, an item that no gimmick takes.
 void CheckStages(Content& content);
 
 }  // namespace hk::app

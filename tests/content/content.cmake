@@ -92,13 +92,26 @@ add_test(NAME json_schemas_accept_content_and_refuse_bad_shapes
                  sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 set_tests_properties(json_schemas_accept_content_and_refuse_bad_shapes PROPERTIES SKIP_RETURN_CODE 77)
-# An item that no gimmick takes, even as the item it changes into, is a warning: printed,
-# exit 0 (a decoy is meant). One taken as a gimmick's wrong item, or through changeItem, is not.
-add_test(NAME cli_validate_warns_of_items_nothing_takes
-         COMMAND sh -c "rm -rf decoy && cp -r \"$2/content\" decoy && cp \"$2/tests/content/fixtures/decoy/99-decoy.json\" decoy/stages/
-                        \"$1\" validate --content decoy >decoy.txt 2>decoy-err.txt || exit 1
-                        test $(wc -l <decoy.txt) -eq 1 || exit 1
-                        grep -q '^stages/99-decoy.json: /children/4/children/0: warning: no gimmick takes the item \"Pebble\"' decoy.txt || exit 1
+# Checks on the built stages, on fixtures laid over the bundled content. A gimmick's clip that
+# blocks input and never calls an end method is refused (one that ends through a state it plays,
+# or through an object it switches on, is not). An item that no gimmick takes, even as the item
+# it changes into, is a warning: printed, and without other problems exit 0 (a decoy is meant);
+# one taken as a gimmick's wrong item, or through changeItem, is not.
+add_test(NAME cli_validate_checks_built_stages
+         COMMAND sh -c "rm -rf stuck && cp -r \"$2/content\" stuck && cp -r \"$2/tests/content/fixtures/stuck/.\" stuck/
+                        \"$1\" validate --content stuck >stuck.txt 2>stuck-err.txt; test $? -eq 1 || exit 1
+                        test $(wc -l <stuck.txt) -eq 2 || exit 1
+                        grep -q '^stages/98-stuck.json: /children/0/animator/states/Gimmick: clip \"stuck_no_end\" is played by Gimmick .*no event calls AnimeEnd' stuck.txt || exit 1
+                        grep -q '^stages/99-decoy.json: /children/4/children/0: warning: no gimmick takes the item \"Pebble\"' stuck.txt || exit 1
+                        grep -q '1 problem in 1 file' stuck-err.txt || exit 1
+                        rm stuck/stages/98-stuck.json
+                        \"$1\" validate --content stuck >decoy.txt 2>decoy-err.txt || exit 1
+                        test $(wc -l <decoy.txt) -eq 1 && grep -q 'warning: no gimmick takes the item \"Pebble\"' decoy.txt || exit 1
                         grep -q 'with 1 warning' decoy-err.txt"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# validate passes on the stage pieces' test content too, the checks of built stages included.
+add_test(NAME cli_validate_pieces_content
+         COMMAND sh -c "bash \"$2/scripts/pieces-content\" pieces-validate >/dev/null && \"$1\" validate --content pieces-validate"
                  sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
