@@ -105,7 +105,7 @@ Json FieldSchema(const FieldInfo& f, void* owner) {
   if (owner) {
     Json def;
     f.codec->write(f.address(owner), def);
-    if (!def.is_null() || f.Type().kind == FieldType::Kind::Object) s["default"] = def;
+    s["default"] = def;
   }
   if (f.required) s["not"] = {{"type", "null"}};
   return s;

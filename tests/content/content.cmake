@@ -68,7 +68,7 @@ add_test(NAME cli_json_schemas_are_current
          COMMAND sh -c "rm -rf json-schemas && \"$1\" schema --format json-schema --out json-schemas && diff -ru \"$2\" json-schemas"
                  sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}/schemas
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
-# The schemas accept every shipped content file and refuse the validator's faults of shape: in
+# The schemas accept every shipped content file (and the pieces' sprite shapes) and refuse the validator's faults of shape: in
 # fixtures/bad, the hit box's [x, "2"] size and the object's unknown "colour" (its sprite that
 # does not exist is an asset, the validator's alone); in fixtures/shape, one fault per object
 # (unknown type, unknown field, missing required field, unknown button method, wrong type) and
@@ -76,6 +76,7 @@ add_test(NAME cli_json_schemas_are_current
 add_test(NAME json_schemas_accept_content_and_refuse_bad_shapes
          COMMAND sh -c "check=\"/usr/bin/python3 $2/tests/content/schema_check.py $2/schemas\"
                         $check \"$2/content\"; r=$?; test $r -eq 0 || exit $r
+                        $check \"$2/tests/pieces/content\" || exit 1
                         $check \"$2/tests/content/fixtures/bad\" >bad.txt; test $? -eq 1 || exit 1
                         test $(wc -l <bad.txt) -eq 2 || exit 1
                         grep -q '^stages/03-cat.json: /children/1/hitBox/size/1: ' bad.txt || exit 1
