@@ -105,7 +105,7 @@ Json FieldSchema(const FieldInfo& f, void* owner) {
   if (owner) {
     Json def;
     f.codec->write(f.address(owner), def);
-    s["default"] = def;
+    if (!def.is_null()) s["default"] = def;  // none is no help to an editor
   }
   if (f.required) s["not"] = {{"type", "null"}};
   return s;
