@@ -105,6 +105,9 @@ class Content {
   const std::vector<ContentProblem>& Problems() const { return problems_; }
   bool Ok() const { return problems_.empty(); }
   void Report(ContentProblem p) { problems_.push_back(std::move(p)); }
+  // What is likely a mistake but may be meant (a decoy): printed, never a failure.
+  const std::vector<ContentProblem>& Warnings() const { return warnings_; }
+  void Warn(ContentProblem p) { warnings_.push_back(std::move(p)); }
   // Why a file path cannot name a content file ("" when it can).
   std::string CheckPath(const std::string& rel) const;
   // The one spelling of a file path that names a content file ("./a//b.json" is "a/b.json").
@@ -124,6 +127,7 @@ class Content {
   std::map<std::string, bool, std::less<>> mainOk_;  // main scenes checked, and how they fared
   std::vector<std::string> loading_;                 // files being parsed, to catch cycles
   std::vector<ContentProblem> problems_;
+  std::vector<ContentProblem> warnings_;
 };
 
 // Line and column (from 1) of a byte offset in text.

@@ -63,3 +63,56 @@ add_test(NAME cli_script_pause_waits_for_standard_input
                         cmp pause1.log pause2.log"
                  sh $<TARGET_FILE:hitokoma>
          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# The editors' JSON Schemas (schemas/) are what `hitokoma schema --format json-schema` makes now.
+add_test(NAME cli_json_schemas_are_current
+         COMMAND sh -c "rm -rf json-schemas && \"$1\" schema --format json-schema --out json-schemas && diff -ru \"$2\" json-schemas"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}/schemas
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# The schemas accept every shipped content file (and the pieces' sprite shapes) and refuse the validator's faults of shape: in
+# fixtures/bad, the hit box's [x, "2"] size and the object's unknown "colour" (its sprite that
+# does not exist is an asset, the validator's alone); in fixtures/shape, one fault per object
+# (unknown type, unknown field, missing required field, unknown button method, wrong type) and
+# a clip event's unknown method, which validate refuses too, where a stage plays the clip.
+add_test(NAME json_schemas_accept_content_and_refuse_bad_shapes
+         COMMAND sh -c "check=\"/usr/bin/python3 $2/tests/content/schema_check.py $2/schemas\"
+                        $check \"$2/content\"; r=$?; test $r -eq 0 || exit $r
+                        $check \"$2/tests/pieces/content\" || exit 1
+                        $check \"$2/tests/content/fixtures/bad\" >bad.txt; test $? -eq 1 || exit 1
+                        test $(wc -l <bad.txt) -eq 2 || exit 1
+                        grep -q '^stages/03-cat.json: /children/1/hitBox/size/1: ' bad.txt || exit 1
+                        grep -q '^stages/03-cat.json: /children/2: .*colour' bad.txt || exit 1
+                        $check \"$2/tests/content/fixtures/shape\" >shape.txt; test $? -eq 1 || exit 1
+                        \"$1\" validate --content \"$2/tests/content/fixtures/shape\" >shape-validate.txt; test $? -eq 1 || exit 1
+                        test $(wc -l <shape.txt) -eq 6 || exit 1
+                        grep -q '^clips/unknown_method.json: /events/0/method: ' shape.txt || exit 1
+                        grep -q '^stages/01-shapes.json: /children/5/animator/states/Idle: .*AnimEnd' shape-validate.txt || exit 1
+                        for p in 0/behaviours/0/type 1/behaviours/0 2/behaviours/0 3/button/onClick/0/method 4/hitBox/trigger; do
+                          grep -q \"^stages/01-shapes.json: /children/$p: \" shape.txt || exit 1
+                          grep -q \"^stages/01-shapes.json: /children/$p\" shape-validate.txt || exit 1
+                        done"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+set_tests_properties(json_schemas_accept_content_and_refuse_bad_shapes PROPERTIES SKIP_RETURN_CODE 77)
+# Checks on the built stages, on fixtures laid over the bundled content. A gimmick's clip that
+# blocks input and never calls an end method is refused (one that ends through a state it plays,
+# or through an object it switches on, is not). An item that no gimmick takes, even as the item
+# it changes into, is a warning: printed, and without other problems exit 0 (a decoy is meant);
+# one taken as a gimmick's wrong item, or through changeItem, is not.
+add_test(NAME cli_validate_checks_built_stages
+         COMMAND sh -c "rm -rf stuck && cp -r \"$2/content\" stuck && cp -r \"$2/tests/content/fixtures/stuck/.\" stuck/
+                        \"$1\" validate --content stuck >stuck.txt 2>stuck-err.txt; test $? -eq 1 || exit 1
+                        test $(wc -l <stuck.txt) -eq 2 || exit 1
+                        grep -q '^stages/98-stuck.json: /children/0/animator/states/Gimmick: clip \"stuck_no_end\" is played by Gimmick .*no event calls AnimeEnd' stuck.txt || exit 1
+                        grep -q '^stages/99-decoy.json: /children/4/children/0: warning: no gimmick takes the item \"Pebble\"' stuck.txt || exit 1
+                        grep -q '1 problem in 1 file' stuck-err.txt || exit 1
+                        rm stuck/stages/98-stuck.json
+                        \"$1\" validate --content stuck >decoy.txt 2>decoy-err.txt || exit 1
+                        test $(wc -l <decoy.txt) -eq 1 && grep -q 'warning: no gimmick takes the item \"Pebble\"' decoy.txt || exit 1
+                        grep -q 'with 1 warning' decoy-err.txt"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# validate passes on the stage pieces' test content too, the checks of built stages included.
+add_test(NAME cli_validate_pieces_content
+         COMMAND sh -c "bash \"$2/scripts/pieces-content\" pieces-validate >/dev/null && \"$1\" validate --content pieces-validate"
+                 sh $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR}
+         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
