@@ -161,13 +161,16 @@ std::string WaitLine(long long frames, double dt) {
   return "wait " + Seconds(static_cast<double>(frames) * dt);
 }
 
-// Where the script's `tapobj` would touch the object: its hit box's middle on screen.
+// Where the script's `tapobj` would touch the object: its hit box's middle on screen; none
+// when the camera does not show that point (the pan arrows lead there).
 std::optional<Vec2> ScreenPoint(Scene& scene, const SceneObject& o) {
   Camera* cam = Camera::Main(scene);
   if (!cam) return std::nullopt;
   Vec2 at{o.Position().x, o.Position().y};
   if (auto* box = o.GetBehaviour<HitBox>()) at = o.LocalToWorld().Apply(box->offset);
   const Vec3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
+  const Vec2 px = cam->ScreenPixels();
+  if (s.x < 0 || s.y < 0 || s.x > px.x || s.y > px.y) return std::nullopt;
   return Vec2{s.x, s.y};
 }
 
