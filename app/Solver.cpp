@@ -84,6 +84,8 @@ class Game {
     platform_.SetReachability(Reachability::NotReachable);
     session_ = std::make_unique<GameSession>(content, main, platform_,
                                              [this](std::string_view line) { Event(line); });
+    // Nothing here looks at the picture.
+    session_->GetScene().SetDrawing(false);
     host_ = std::make_unique<Host>(session_->GetScene());
     run_ = std::make_unique<ScriptRun>(session_->GetScene(), *host_, options.dt, "solve");
   }
