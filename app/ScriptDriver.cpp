@@ -8,6 +8,7 @@
 
 #include "core/GM.hpp"
 #include "engine/physics/Physics.hpp"
+#include "engine/platform/Platform.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/view/Camera.hpp"
 #include "engine/view/Ui.hpp"
@@ -208,16 +209,28 @@ Result<Vec2> ScriptRun::PointOf(const std::string& name) {
   auto live = Live(name);
   if (!live.Ok()) return live.Error();
   SceneObject* o = live.Value();
+  Vec2 p;
   if (auto* rect = o->GetBehaviour<UiRect>(); rect && rect->Canvas()) {
     const auto c = rect->ScreenCorners();
-    return Vec2{(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
+    p = Vec2{(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
+  } else {
+    Camera* cam = Camera::Main(scene_);
+    if (!cam) return Fail("no camera shows \"" + name + "\"");
+    Vec2 at{o->Position().x, o->Position().y};
+    if (auto* box = o->GetBehaviour<HitBox>()) at = o->LocalToWorld().Apply(box->offset);
+    const Vec3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
+    p = Vec2{s.x, s.y};
   }
-  Camera* cam = Camera::Main(scene_);
-  if (!cam) return Fail("no camera shows \"" + name + "\"");
-  Vec2 at{o->Position().x, o->Position().y};
-  if (auto* box = o->GetBehaviour<HitBox>()) at = o->LocalToWorld().Apply(box->offset);
-  const Vec3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
-  return Vec2{s.x, s.y};
+  // A finger cannot reach what the camera does not show: on a wide stage, pan to it first.
+  const ScreenSize screen = scene_.GetPlatform().GetScreenSize();
+  const auto w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+  if (p.x < 0 || p.y < 0 || p.x > w || p.y > h) {
+    char where[96];
+    std::snprintf(where, sizeof where, "at %.1f %.1f on a %dx%d screen", p.x, p.y, screen.width,
+                  screen.height);
+    return Fail("\"" + name + "\" is off the screen (" + where + "); pan first");
+  }
+  return p;
 }
 
 }  // namespace hk::app

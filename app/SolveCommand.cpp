@@ -1,8 +1,10 @@
 // `hitokoma solve`: the stage solver and soft-lock finder.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 #include "app/Commands.hpp"
 #include "app/GameOptions.hpp"
@@ -17,7 +19,7 @@ namespace {
 
 constexpr const char* kSolveHelp =
     "usage: hitokoma solve [--content DIR] [--stage N | --all] [--max-depth D] [--max-states N]\n"
-    "                      [--json] [--graph FILE.svg] [--quiet]\n"
+    "                      [--json] [--graph FILE.svg] [--jobs N] [--quiet]\n"
     "  Searches the player's actions on the real game, headless, from the stage's start:\n"
     "  taps on what answers them, drags of each held item onto each gimmick, the item\n"
     "  buttons, holds on \"playerMove\", the pan arrows, and waiting for what happens by itself.\n"
@@ -32,6 +34,8 @@ constexpr const char* kSolveHelp =
     "  --json           the report as JSON on standard output\n"
     "  --graph FILE     the state graph (Graphviz's dot; .svg or .png runs dot), the solution\n"
     "                   and the soft-locks marked; with --all, one file per stage (FILE-N.svg)\n"
+    "  --jobs N         worker processes side by side (default: one per core; 0 replays each\n"
+    "                   action from the start in this process, the slow reference)\n"
     "  --screen WxH     screen size in pixels (default 1080x1920); --dt S the frame time\n"
     "  --quiet          no progress on standard error\n"
     "  Exit code: 0 every stage solvable without a soft-lock, 1 otherwise, 2 bad usage.\n";
@@ -96,6 +100,8 @@ int SolveCommand(int argc, char** argv, int first) {
   const bool all = opts.TakeFlag("--all");
   solve.maxDepth = static_cast<int>(opts.TakeNumber("--max-depth", 60, 1, 1000));
   solve.maxStates = static_cast<std::size_t>(opts.TakeNumber("--max-states", 20000, 1, 1e7));
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  solve.jobs = static_cast<int>(opts.TakeNumber("--jobs", cores, 0, 256));
   const bool json = opts.TakeFlag("--json");
   const bool quiet = opts.TakeFlag("--quiet");
   const auto graph = opts.Take("--graph");
@@ -127,6 +133,7 @@ int SolveCommand(int argc, char** argv, int first) {
     };
 
   Content content(solve.content);
+  content.SkipPixels();
   std::shared_ptr<const ContentFile> main;
   if (RunResult r = LoadMainScene(content, &main); r.exitCode != 0) {
     std::istringstream lines(r.error);

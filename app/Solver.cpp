@@ -15,6 +15,11 @@
 #include <sstream>
 #include <unordered_map>
 
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "app/Runner.hpp"
 #include "app/ScriptDriver.hpp"
 #include "app/StateKey.hpp"
@@ -28,6 +33,7 @@
 #include "engine/view/Camera.hpp"
 #include "engine/view/Ui.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
+#include "save/SaveData.hpp"
 #include "screens/StageSet.hpp"
 #include "stage/Item.hpp"
 #include "stage/PlayerMove.hpp"
@@ -78,6 +84,8 @@ class Game {
     platform_.SetReachability(Reachability::NotReachable);
     session_ = std::make_unique<GameSession>(content, main, platform_,
                                              [this](std::string_view line) { Event(line); });
+    // Nothing here looks at the picture.
+    session_->GetScene().SetDrawing(false);
     host_ = std::make_unique<Host>(session_->GetScene());
     run_ = std::make_unique<ScriptRun>(session_->GetScene(), *host_, options.dt, "solve");
   }
@@ -94,6 +102,14 @@ class Game {
     return run_->Run(steps.Value());
   }
   void Frame() { run_->Frame(); }
+
+  // Saves go to dir from now on: processes that run side by side keep apart.
+  void UseDataDir(const std::filesystem::path& dir) {
+    SaveDataHost host = SaveDataHost::FromPlatform(platform_, GetScene().Events());
+    host.dataDirectory = dir;
+    host.saved = nullptr;
+    SaveData::SetHost(std::move(host));
+  }
 
  private:
   const Scene& GetSceneConst() const { return session_->GetScene(); }
@@ -161,13 +177,16 @@ std::string WaitLine(long long frames, double dt) {
   return "wait " + Seconds(static_cast<double>(frames) * dt);
 }
 
-// Where the script's `tapobj` would touch the object: its hit box's middle on screen.
+// Where the script's `tapobj` would touch the object: its hit box's middle on screen; none
+// when the camera does not show that point (the pan arrows lead there).
 std::optional<Vec2> ScreenPoint(Scene& scene, const SceneObject& o) {
   Camera* cam = Camera::Main(scene);
   if (!cam) return std::nullopt;
   Vec2 at{o.Position().x, o.Position().y};
   if (auto* box = o.GetBehaviour<HitBox>()) at = o.LocalToWorld().Apply(box->offset);
   const Vec3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
+  const Vec2 px = cam->ScreenPixels();
+  if (s.x < 0 || s.y < 0 || s.x > px.x || s.y > px.y) return std::nullopt;
   return Vec2{s.x, s.y};
 }
 
@@ -329,6 +348,12 @@ std::uint64_t Fnv(const std::string& s) {
   return h;
 }
 
+// Keys are kept as hashes: two of them, and the length, make a collision out of reach.
+std::string HashText(const std::string& key) {
+  return std::to_string(std::hash<std::string>{}(key)) + ":" + std::to_string(Fnv(key)) + ":" +
+         std::to_string(key.size());
+}
+
 struct Node {
   enum class Kind { Live, Clear, Miss, Blocked } kind = Kind::Live;
   int parent = -1;
@@ -339,11 +364,153 @@ struct Node {
   std::vector<Action> actions;     // known once reached
   bool clocked = false;
   std::vector<char> clockLines;
-  std::string unclocked;  // the key without them, when clocked
+  std::string unclocked;  // the key without them, when clocked (its hash text)
   bool expanded = false;
   std::vector<int> children;
   std::vector<std::string> edgeLabels;
 };
+
+// What one action from a node led to, as the search keeps it.
+struct Tried {
+  bool skip = false;  // led nowhere (nothing happened, or only the clocks moved)
+  Node::Kind kind = Node::Kind::Live;
+  int missNum = 0;
+  bool clocked = false;
+  std::vector<char> clockLines;
+  std::string unclocked;  // hash text
+  std::string key;        // hash text
+  std::vector<std::string> lines;
+  std::vector<Action> actions;  // of the state it reached
+  long long frames = 0;         // of play, from the node
+};
+
+// Every action of a node tried, in order.
+struct Expansion {
+  std::string error;
+  long long framesRun = 0;
+  std::vector<Tried> tried;
+};
+
+// Expansions cross from worker processes to the search as bytes.
+class Wire {
+ public:
+  Wire() = default;
+  explicit Wire(std::string bytes) : buf_(std::move(bytes)) {}
+  void Int(long long v) { buf_.append(reinterpret_cast<const char*>(&v), sizeof v); }
+  void Str(const std::string& v) {
+    Int(static_cast<long long>(v.size()));
+    buf_ += v;
+  }
+  long long Int() {
+    long long v = 0;
+    if (at_ + sizeof v > buf_.size()) {
+      bad_ = true;
+      return 0;
+    }
+    std::copy_n(buf_.data() + at_, sizeof v, reinterpret_cast<char*>(&v));
+    at_ += sizeof v;
+    return v;
+  }
+  std::string Str() {
+    const long long n = Int();
+    if (n < 0 || at_ + static_cast<size_t>(n) > buf_.size()) {
+      bad_ = true;
+      return {};
+    }
+    std::string v = buf_.substr(at_, static_cast<size_t>(n));
+    at_ += static_cast<size_t>(n);
+    return v;
+  }
+  bool Bad() const { return bad_; }
+  bool AtEnd() const { return at_ >= buf_.size(); }
+  const std::string& Bytes() const { return buf_; }
+
+  void Put(const Tried& t) {
+    Int(t.skip);
+    Int(static_cast<long long>(t.kind));
+    Int(t.missNum);
+    Int(t.clocked);
+    Str(std::string(t.clockLines.begin(), t.clockLines.end()));
+    Str(t.unclocked);
+    Str(t.key);
+    Int(static_cast<long long>(t.lines.size()));
+    for (const std::string& l : t.lines) Str(l);
+    Int(static_cast<long long>(t.actions.size()));
+    for (const Action& a : t.actions) {
+      Int(static_cast<long long>(a.kind));
+      Str(a.line);
+      Int(a.timed);
+    }
+    Int(t.frames);
+  }
+  Tried Take() {
+    Tried t;
+    t.skip = Int() != 0;
+    t.kind = static_cast<Node::Kind>(Int());
+    t.missNum = static_cast<int>(Int());
+    t.clocked = Int() != 0;
+    const std::string clock = Str();
+    t.clockLines.assign(clock.begin(), clock.end());
+    t.unclocked = Str();
+    t.key = Str();
+    for (long long n = Int(); n > 0 && !bad_; --n) t.lines.push_back(Str());
+    for (long long n = Int(); n > 0 && !bad_; --n) {
+      Action a;
+      a.kind = static_cast<Action::Kind>(Int());
+      a.line = Str();
+      a.timed = Int() != 0;
+      t.actions.push_back(std::move(a));
+    }
+    t.frames = Int();
+    return t;
+  }
+
+ private:
+  std::string buf_;
+  size_t at_ = 0;
+  bool bad_ = false;
+};
+
+bool WriteAll(int fd, const std::string& bytes) {
+  size_t at = 0;
+  while (at < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Reads what is there; false once the other end is closed.
+bool ReadSome(int fd, std::string* into) {
+  char buf[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    into->append(buf, static_cast<size_t>(n));
+    return true;
+  }
+}
+
+std::string ReadToEnd(int fd) {
+  std::string out;
+  while (ReadSome(fd, &out)) {
+  }
+  return out;
+}
+
+// A process may fork safely only while it runs one thread (an advertisement's worker would
+// be missing in the copy).
+bool SingleThreaded() {
+  std::error_code ec;
+  int n = 0;
+  for (auto it = std::filesystem::directory_iterator("/proc/self/task", ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec))
+    ++n;
+  return !ec && n == 1;
+}
 
 class Search {
  public:
@@ -371,6 +538,24 @@ class Search {
     long long frames = 0;
   };
   Step Act(Game& game, const Action& action, const Node& from);
+  Tried Try(Game& game, const Action& action, const Node& from);
+
+  // Expanding a node: every action on a fresh replay of its path (the reference), or, where
+  // the process may fork, in a worker forked from the stage's start that replays the path
+  // once and forks again per action, several workers side by side.
+  Expansion ExpandByReplay(int node);
+  struct Job {
+    int node = -1;
+    pid_t pid = -1;
+    int fd = -1;
+    std::string bytes;
+  };
+  void Launch(int node);
+  [[noreturn]] void Work(int node, int fd);
+  // Reads what the workers wrote; waits at most timeoutMs for some of it.
+  void Pump(int timeoutMs);
+  Expansion Collect(int node);
+  void Drain();
 
   const Content& content_;
   const ContentFile& main_;
@@ -382,6 +567,9 @@ class Search {
   long long frames_ = 0;
   std::size_t transitions_ = 0;
   Clock::time_point started_, lastProgress_;
+  std::unique_ptr<Game> start_;  // at the stage's start, for workers to fork from
+  std::vector<Job> jobs_;        // running, in the order they were launched
+  std::map<int, Expansion> done_;
 };
 
 std::unique_ptr<Game> Search::StartStage(std::string* error) {
@@ -469,9 +657,7 @@ Settled Search::WaitUntil(Game& game) {
   return r;
 }
 
-int Search::Add(Node node, const std::string& key) {
-  const std::string hash = std::to_string(std::hash<std::string>{}(key)) + ":" +
-                           std::to_string(Fnv(key)) + ":" + std::to_string(key.size());
+int Search::Add(Node node, const std::string& hash) {
   if (auto it = index_.find(hash); it != index_.end()) return it->second;
   nodes_.push_back(std::move(node));
   const int id = static_cast<int>(nodes_.size()) - 1;
@@ -519,7 +705,8 @@ Search::Step Search::Act(Game& game, const Action& action, const Node& from) {
   const Settled& s = step.s;
   if (!s.outcome && !s.blocked) {
     // A tap that changed nothing but let the clocks run is a wait, which waiting covers.
-    if (from.clocked && !action.timed && Unclocked(s.key, from.clockLines) == from.unclocked) {
+    if (from.clocked && !action.timed &&
+        HashText(Unclocked(s.key, from.clockLines)) == from.unclocked) {
       step.skip = true;
       return step;
     }
@@ -527,6 +714,201 @@ Search::Step Search::Act(Game& game, const Action& action, const Node& from) {
       step.actions = Actions(game.GetScene(), *stage, s.clocked);
   }
   return step;
+}
+
+Tried Search::Try(Game& game, const Action& action, const Node& from) {
+  Step step = Act(game, action, from);
+  Tried t;
+  t.skip = step.skip;
+  if (step.skip) return t;
+  const Settled& s = step.s;
+  if (s.outcome.kind == Outcome::Kind::Clear) {
+    t.kind = Node::Kind::Clear;
+    t.key = HashText("clear");
+  } else if (s.outcome.kind == Outcome::Kind::Miss) {
+    t.kind = Node::Kind::Miss;
+    t.missNum = s.outcome.missNum;
+    t.key = HashText("miss " + std::to_string(s.outcome.missNum));
+  } else if (s.blocked) {
+    t.kind = Node::Kind::Blocked;
+    t.key = HashText("blocked\n" + s.key);
+  } else {
+    t.clocked = s.clocked;
+    t.clockLines = s.clockLines;
+    if (s.clocked) t.unclocked = HashText(Unclocked(s.key, s.clockLines));
+    t.key = HashText(s.key);
+  }
+  t.lines = std::move(step.lines);
+  t.actions = std::move(step.actions);
+  t.frames = step.frames;
+  return t;
+}
+
+Expansion Search::ExpandByReplay(int node) {
+  Expansion e;
+  const std::string path = PathText(node);
+  const std::vector<Action> actions = nodes_[static_cast<size_t>(node)].actions;
+  for (const Action& action : actions) {
+    std::unique_ptr<Game> game = StartStage(&e.error);
+    if (!game) return e;
+    if (Status replayed = game->Lines(path); !replayed.Ok()) {
+      e.error = "a replay did not run: " + replayed.Error().Message();
+      return e;
+    }
+    e.tried.push_back(Try(*game, action, nodes_[static_cast<size_t>(node)]));
+    e.framesRun += game->Frames();
+  }
+  return e;
+}
+
+void Search::Launch(int node) {
+  int fds[2];
+  if (::pipe(fds) != 0) {
+    done_[node].error = "cannot make a pipe for a worker";
+    return;
+  }
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::close(fds[0]);
+    Work(node, fds[1]);
+  }
+  ::close(fds[1]);
+  if (pid < 0) {
+    ::close(fds[0]);
+    done_[node].error = "cannot start a worker process";
+    return;
+  }
+  jobs_.push_back({node, pid, fds[0], {}});
+}
+
+// In the worker: the node's path replayed once, then each action in a copy of that moment.
+void Search::Work(int node, int fd) {
+  for (Job& j : jobs_) ::close(j.fd);
+  Game& game = *start_;
+  long long replayed = 0;
+  std::vector<std::string> each;
+  auto finish = [&](const std::string& error) {
+    Wire out;
+    out.Int(replayed);
+    out.Int(static_cast<long long>(each.size()));
+    for (const std::string& bytes : each) out.Str(bytes);
+    out.Str(error);
+    WriteAll(fd, out.Bytes());
+    ::_exit(0);
+  };
+  // Its own save folder: workers side by side would write over each other's files.
+  const std::filesystem::path dir = options_.dataDir / ("worker-" + std::to_string(::getpid()));
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  for (const auto& f : std::filesystem::directory_iterator(options_.dataDir, ec))
+    if (f.is_regular_file(ec)) std::filesystem::copy_file(f.path(), dir / f.path().filename(), ec);
+  game.UseDataDir(dir);
+  const Node& from = nodes_[static_cast<size_t>(node)];
+  const long long before = game.Frames();
+  if (Status replayed = game.Lines(PathText(node)); !replayed.Ok()) {
+    std::filesystem::remove_all(dir, ec);
+    finish("a replay did not run: " + replayed.Error().Message());
+  }
+  replayed = game.Frames() - before;
+  std::string error;
+  for (const Action& action : from.actions) {
+    int fds[2];
+    if (::pipe(fds) != 0) {
+      error = "cannot make a pipe for an action";
+      break;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      ::close(fds[0]);
+      Wire one;
+      one.Put(Try(game, action, from));
+      WriteAll(fds[1], one.Bytes());
+      ::_exit(0);
+    }
+    ::close(fds[1]);
+    if (pid < 0) {
+      ::close(fds[0]);
+      error = "cannot start an action's process";
+      break;
+    }
+    const std::string bytes = ReadToEnd(fds[0]);
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.empty()) {
+      error = "an action's process failed: " + action.line;
+      break;
+    }
+    each.push_back(bytes);
+  }
+  std::filesystem::remove_all(dir, ec);
+  finish(error);
+  ::_exit(0);
+}
+
+void Search::Pump(int timeoutMs) {
+  std::vector<pollfd> fds;
+  for (const Job& j : jobs_) fds.push_back({j.fd, POLLIN, 0});
+  if (fds.empty()) return;
+  if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
+  std::vector<Job> running;
+  for (size_t i = 0; i < jobs_.size(); ++i) {
+    Job& j = jobs_[i];
+    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)) || ReadSome(j.fd, &j.bytes)) {
+      running.push_back(std::move(j));
+      continue;
+    }
+    ::close(j.fd);
+    int status = 0;
+    while (::waitpid(j.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    Expansion& e = done_[j.node];
+    Wire in(std::move(j.bytes));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      e.error = "a worker process failed";
+      continue;
+    }
+    // The replay's frames, the count of actions, each action's bytes, then an error or "".
+    const long long replayed = in.Int();
+    const long long n = in.Int();
+    std::vector<std::string> each;
+    for (long long k = 0; k < n && !in.Bad(); ++k) each.push_back(in.Str());
+    e.framesRun = replayed;
+    e.error = in.Str();
+    if (in.Bad()) e.error = "a worker's answer was cut short";
+    for (const std::string& bytes : each) {
+      Wire one(bytes);
+      e.tried.push_back(one.Take());
+      e.framesRun += e.tried.back().frames;
+      if (one.Bad()) e.error = "a worker's answer was cut short";
+    }
+  }
+  jobs_ = std::move(running);
+}
+
+Expansion Search::Collect(int node) {
+  for (;;) {
+    if (auto it = done_.find(node); it != done_.end()) {
+      Expansion e = std::move(it->second);
+      done_.erase(it);
+      return e;
+    }
+    if (jobs_.empty()) {
+      Expansion e;
+      e.error = "no worker expanded a state";
+      return e;
+    }
+    Pump(500);
+    Progress(false);
+  }
+}
+
+// Workers still running ahead when the search stops: their answers are not wanted.
+void Search::Drain() {
+  while (!jobs_.empty()) Pump(500);
+  done_.clear();
 }
 
 StageReport Search::Run(SolveGraph* graph) {
@@ -553,17 +935,30 @@ StageReport Search::Run(SolveGraph* graph) {
     }
     root.clocked = s.clocked;
     root.clockLines = s.clockLines;
-    if (s.clocked) root.unclocked = Unclocked(s.key, s.clockLines);
+    if (s.clocked) root.unclocked = HashText(Unclocked(s.key, s.clockLines));
     if (const SceneObject* stage = LiveStage())
       root.actions = Actions(live->GetScene(), *stage, s.clocked);
-    Add(std::move(root), s.key);
+    Add(std::move(root), HashText(s.key));
   }
+  frames_ += live->Frames();
+  live.reset();
+  const bool forking = options_.jobs > 0 && SingleThreaded();
+  if (forking) {
+    start_ = StartStage(&error);
+    if (!start_) {
+      report.error = error;
+      return report;
+    }
+  }
+  const size_t width = static_cast<size_t>(std::max(1, options_.jobs));
 
-  std::deque<int> queue{0};
+  // Breadth first; workers run ahead on the nodes queued next, but their results join the
+  // graph in the queue's order, so that the graph is the one a single replayer builds.
+  std::vector<int> queue{0};
+  size_t head = 0, launched = 0;
   bool cut = false;
-  while (!queue.empty()) {
-    const int at = queue.front();
-    queue.pop_front();
+  while (head < queue.size()) {
+    const int at = queue[head++];
     if (nodes_[static_cast<size_t>(at)].depth >= options_.maxDepth) {
       cut = true;
       continue;
@@ -573,56 +968,43 @@ StageReport Search::Run(SolveGraph* graph) {
       break;
     }
     nodes_[static_cast<size_t>(at)].expanded = true;
-    const std::string path = PathText(at);
+    Expansion e;
+    if (forking) {
+      launched = std::max(launched, head - 1);
+      for (; launched < queue.size() && jobs_.size() < width; ++launched)
+        if (nodes_[static_cast<size_t>(queue[launched])].depth < options_.maxDepth)
+          Launch(queue[launched]);
+      e = Collect(at);
+    } else {
+      e = ExpandByReplay(at);
+    }
+    frames_ += e.framesRun;
+    if (!e.error.empty()) {
+      report.error = e.error;
+      Drain();
+      return report;
+    }
     const std::vector<Action> actions = nodes_[static_cast<size_t>(at)].actions;
-    for (size_t i = 0; i < actions.size(); ++i) {
-      // The game left by the search's last step is at this node only for the root.
-      if (!live) {
-        live = StartStage(&error);
-        if (!live) {
-          report.error = error;
-          return report;
-        }
-        if (Status replayed = live->Lines(path); !replayed.Ok()) {
-          report.error = "a replay did not run: " + replayed.Error().Message();
-          return report;
-        }
-      }
-      Game& game = *live;
+    for (size_t i = 0; i < actions.size() && i < e.tried.size(); ++i) {
       ++transitions_;
-      Step step = Act(game, actions[i], nodes_[static_cast<size_t>(at)]);
-      frames_ += game.Frames();
-      live.reset();
-      if (step.skip) continue;
-      Settled& s = step.s;
+      Tried& t = e.tried[i];
+      if (t.skip) continue;
       Node child;
       child.parent = at;
       child.depth = nodes_[static_cast<size_t>(at)].depth + 1;
-      child.lines = std::move(step.lines);
-      child.seconds = static_cast<double>(step.frames) * options_.dt;
-      std::string key;
-      if (s.outcome.kind == Outcome::Kind::Clear) {
-        child.kind = Node::Kind::Clear;
-        key = "clear";
-      } else if (s.outcome.kind == Outcome::Kind::Miss) {
-        child.kind = Node::Kind::Miss;
-        child.missNum = s.outcome.missNum;
-        key = "miss " + std::to_string(s.outcome.missNum);
-      } else if (s.blocked) {
-        child.kind = Node::Kind::Blocked;
-        key = "blocked\n" + s.key;
-      } else {
-        child.clocked = s.clocked;
-        child.clockLines = s.clockLines;
-        if (s.clocked) child.unclocked = Unclocked(s.key, s.clockLines);
-        key = s.key;
-      }
+      child.kind = t.kind;
+      child.missNum = t.missNum;
+      child.lines = std::move(t.lines);
+      child.seconds = static_cast<double>(t.frames) * options_.dt;
+      child.clocked = t.clocked;
+      child.clockLines = std::move(t.clockLines);
+      child.unclocked = std::move(t.unclocked);
       const size_t known = nodes_.size();
       const bool liveChild = child.kind == Node::Kind::Live;
-      child.actions = std::move(step.actions);
+      child.actions = std::move(t.actions);
       const std::string label =
           actions[i].kind == Action::Kind::WaitUntil ? "wait" : actions[i].line;
-      const int id = Add(std::move(child), key);
+      const int id = Add(std::move(child), t.key);
       Node& from = nodes_[static_cast<size_t>(at)];
       if (id != at &&
           std::find(from.children.begin(), from.children.end(), id) == from.children.end()) {
@@ -630,11 +1012,13 @@ StageReport Search::Run(SolveGraph* graph) {
         from.edgeLabels.push_back(label);
       }
       if (nodes_.size() > known && liveChild) queue.push_back(id);
-      Progress(false);
     }
+    Progress(false);
   }
-  for (int q : queue)
-    if (!nodes_[static_cast<size_t>(q)].expanded) cut = true;
+  Drain();
+  start_.reset();
+  for (size_t i = head; i < queue.size(); ++i)
+    if (!nodes_[static_cast<size_t>(queue[i])].expanded) cut = true;
 
   // Which states can still end the stage, and which lead to states left unexplored.
   const size_t n = nodes_.size();

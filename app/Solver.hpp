@@ -26,6 +26,10 @@ struct SolveOptions {
   double dt = 0.025;
   int maxDepth = 60;  // actions from the stage's start
   std::size_t maxStates = 20000;
+  // Worker processes that expand states side by side, each forked from the stage's start
+  // (the same graph whatever their number); 0 replays every action in this process from the
+  // start instead, the slow reference.
+  int jobs = 1;
   // Progress, now and then, for long searches (the command writes it to standard error).
   std::function<void(const std::string& line)> progress;
 };

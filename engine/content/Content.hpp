@@ -72,6 +72,9 @@ class Content {
 
   // Reads the asset folders (sprites/, clips/, Audio/SE/, Audio/BGM/) once.
   void LoadAssets();
+  // Before loading: images keep their sizes but not their pixels, for tools that draw
+  // nothing (the solver); a smaller process forks faster.
+  void SkipPixels() { pixels_ = false; }
   // Loads the assets and every scene and template file, for validation.
   void LoadAll();
   // The scene or template file at a path relative to the folder, parsed once; none when it
@@ -121,6 +124,7 @@ class Content {
 
   std::filesystem::path root_;
   bool assetsLoaded_ = false;
+  bool pixels_ = true;
   AssetIndex assets_;
   std::map<std::string, std::shared_ptr<const ContentFile>, std::less<>> files_;
   std::set<std::string, std::less<>> failed_;        // files that could not be loaded

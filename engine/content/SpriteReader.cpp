@@ -69,10 +69,12 @@ void Content::LoadSprites() {
       continue;
     }
     int w = 0, h = 0, n = 0;
-    unsigned char* px =
-        stbi_load_from_memory(reinterpret_cast<const unsigned char*>(bytes.Value().data()),
-                              static_cast<int>(bytes.Value().size()), &w, &h, &n, 4);
-    if (!px) {
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.Value().data());
+    const int size = static_cast<int>(bytes.Value().size());
+    unsigned char* px = nullptr;
+    const bool read = pixels_ ? (px = stbi_load_from_memory(data, size, &w, &h, &n, 4)) != nullptr
+                              : stbi_info_from_memory(data, size, &w, &h, &n) != 0;
+    if (!read) {
       Report({rel, "", std::string("not a readable PNG image: ") + stbi_failure_reason()});
       continue;
     }
@@ -92,7 +94,7 @@ void Content::LoadSprites() {
     asset->shape = SpriteAsset::Shape::Image;
     asset->width = w;
     asset->height = h;
-    asset->rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
+    if (px) asset->rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
     stbi_image_free(px);
     assets_.AddSprite(SpriteRef(asset));
   }

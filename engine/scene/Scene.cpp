@@ -267,10 +267,10 @@ void Scene::RunFrame(double dt) {
   drawList_ = DrawList{};
   drawList_.width = screen.width;
   drawList_.height = screen.height;
-  RunSystems(FrameStep::Draw, frame);
+  if (drawing_) RunSystems(FrameStep::Draw, frame);
   // The advertisements' own events and cards; what they raise is taken at the next step 2.
   platform_->Ads().Frame(time_, drawList_);
-  platform_->GetRenderer().Render(drawList_);
+  if (drawing_) platform_->GetRenderer().Render(drawList_);
   // 10. End of frame: captures, then the destroyed objects go.
   platform_->EndFrame(drawList_);
   std::vector<Ref<SceneObject>> queue;

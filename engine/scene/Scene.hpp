@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/base/EventLog.hpp"
-#include "engine/platform/Input.hpp"
 #include "engine/base/Random.hpp"
+#include "engine/platform/Input.hpp"
 #include "engine/platform/Render.hpp"
 #include "engine/scene/SceneObject.hpp"
 #include "engine/scene/SceneSystem.hpp"
@@ -106,6 +106,9 @@ class Scene {
     return made;
   }
   const DrawList& LastDrawList() const { return drawList_; }
+  // Off: frames build no draw list and render nothing (a tool that looks at no picture);
+  // the game runs the same.
+  void SetDrawing(bool on) { drawing_ = on; }
 
   // Runs a call into game code; a missing reference or other error there becomes one log
   // line naming who and what, and the frame goes on.
@@ -176,6 +179,7 @@ class Scene {
   std::vector<SystemSlot> systems_;
   std::unique_ptr<RoutineScheduler> routines_;
   DrawList drawList_;
+  bool drawing_ = true;
 };
 
 }  // namespace hk

@@ -5,9 +5,9 @@
 #include <fstream>
 
 #include "app/Runner.hpp"
+#include "app/Script.hpp"
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/Scene.hpp"
-#include "app/Script.hpp"
 
 namespace hk {
 namespace {
@@ -116,6 +116,7 @@ class RunnerTest : public ::testing::Test {
       {"name": "Probe", "behaviours": [{"type": "PointerProbe"}]},
       {"name": "Ball", "position": [0, 2.5]},
       {"name": "Goal", "position": [-2.5, -5]},
+      {"name": "Far", "position": [10, 0]},
       {"name": "Canvas", "canvas": {"mode": "ScreenPixels"}, "children": [
         {"name": "Btn", "position": [20, 30], "rect": {"size": [10, 10]},
          "button": {"onClick": [{"target": {"ref": "/Probe"}, "method": "Poke"}]}}]}
@@ -187,6 +188,17 @@ TEST_F(RunnerTest, ANameThatIsNotLiveStopsTheRunAtItsLine) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_EQ(r.error, "t.script:2: no live object named \"Nobody\"");
   EXPECT_TRUE(log.empty());
+  // What the camera does not show, a finger cannot touch: the script says to pan first.
+  for (const char* line : {"tapobj Far", "dragobj Ball Far", "holdobj Far 0.5"}) {
+    log.clear();
+    r = Run(std::string("wait 0.1\n") + line + "\ntap 1 1\n", &log);
+    EXPECT_EQ(r.exitCode, 2) << line;
+    EXPECT_EQ(
+        r.error,
+        "t.script:2: \"Far\" is off the screen (at 250.0 100.0 on a 100x200 screen); pan first")
+        << line;
+    EXPECT_TRUE(log.empty()) << line;
+  }
   r = Run("stage 1\n", &log);
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.error.find("t.script:1: no live behaviour starts stages"), std::string::npos);

@@ -58,11 +58,12 @@ Loaded Load(const fs::path& dir) {
   return l;
 }
 
-app::StageReport Solve(const fs::path& dir, int stage) {
+app::StageReport Solve(const fs::path& dir, int stage, int jobs = 1) {
   Loaded l = Load(dir);
   if (!l.main) return {};
   app::SolveOptions options;
   options.content = dir;
+  options.jobs = jobs;
   options.dataDir = DataDir("solve");
   app::StageReport r = app::SolveStage(*l.content, *l.main, stage, options);
   fs::remove_all(options.dataDir);
@@ -125,6 +126,32 @@ TEST(SolverTest, FindsAStageMadeUnsolvable) {
   EXPECT_EQ(r.misses[0].missNum, 1);
   EXPECT_EQ(Replay(SolverContent(), Script(2, r.misses[0].path)), "miss 1");
   EXPECT_NE(app::ReportText(r).find("NOT SOLVABLE"), std::string::npos);
+}
+
+// Workers forked from the stage's start, one or several, build the graph that replaying
+// every action from the start builds.
+TEST(SolverTest, WorkersFindWhatReplaysFromTheStartFind) {
+  auto strip = [](app::StageReport r) {
+    r.wallSeconds = 0;
+    r.frames = 0;
+    return app::ReportJson({r});
+  };
+  const std::string reference = strip(Solve(SolverContent(), 1, 0));
+  EXPECT_EQ(strip(Solve(SolverContent(), 1, 1)), reference);
+  EXPECT_EQ(strip(Solve(SolverContent(), 1, 3)), reference);
+}
+
+// On a wide stage the ticket lies on the half the camera does not show: the way to it
+// pans first, and the script replays on the runner, which refuses a touch off the screen.
+TEST(SolverTest, ReachesWhatLiesOffTheScreenByPanning) {
+  const fs::path dir = HK_SOURCE_DIR "/content";
+  const app::StageReport r = Solve(dir, 7);
+  ASSERT_TRUE(r.solvable) << app::ReportText(r);
+  const std::string script = Script(7, *r.solution);
+  const size_t pan = script.find("tapobj RightArrow"), ticket = script.find("tapobj Ticket");
+  ASSERT_NE(ticket, std::string::npos) << script;
+  EXPECT_LT(pan, ticket) << script;
+  EXPECT_EQ(Replay(dir, script), "clear") << script;
 }
 
 // Every piece's stage: solved, with no soft-lock, the whole graph explored, and every
