@@ -72,6 +72,20 @@ inline const fs::path& FlowContent() {
   return copy.Path();
 }
 
+// Stage 2 from its start, missed twice with the sock: the second miss brings the
+// interstitial over the miss screen, which takes the touches for its 3 s.
+inline constexpr const char* kSockTwice = R"(tapobj Sock
+wait 1.5
+dragobj Sock Head 0.5
+wait 4.5
+tapobj RetryButton
+wait 0.5
+tapobj Sock
+wait 1.5
+dragobj Sock Head 0.5
+wait 4.5
+)";
+
 // Every line of the event log of one run on FlowContent(), in the order written.
 inline std::vector<std::string> RunBundled(const fs::path& dataDir, const std::string& script,
                                            const std::string& name,

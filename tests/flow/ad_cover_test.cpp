@@ -15,26 +15,9 @@ using AdCover = DataDirTest;
 // Two misses bring the interstitial over the second miss screen, for 3 s. The miss screen's
 // retry button is tapped under it, then once it has closed.
 TEST_F(AdCover, TheMissScreenUnderTheInterstitialTakesNoTap) {
-  const std::string script = R"(wait 1
-tapobj SkipButton
-wait 0.5
-stage 1
-wait 0.5
-tapobj Sock
-wait 1.5
-dragobj Sock Head 0.5
-wait 4.5
-tapobj RetryButton
-wait 0.5
-tapobj Sock
-wait 1.5
-dragobj Sock Head 0.5
-wait 4.5
-tapobj RetryButton
-wait 1.5
-tapobj RetryButton
-wait 1
-)";
+  const std::string script =
+      std::string("wait 1\ntapobj SkipButton\nwait 0.5\nstage 1\nwait 0.5\n") + kSockTwice +
+      "tapobj RetryButton\nwait 1.5\ntapobj RetryButton\nwait 1\n";
   double shown = -1, closed = -1;
   std::vector<double> starts;  // of stage 2 after the card opened
   for (const std::string& line : RunBundled(data_, script, "cover.script")) {

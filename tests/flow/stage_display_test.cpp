@@ -9,27 +9,11 @@
 namespace hk::flowtest {
 namespace {
 
-// From the title: stage 2 missed twice with the sock, then started again.
-constexpr const char* kTwoMisses = R"(wait 1
-tapobj SkipButton
-wait 0.5
-tapobj StartButton
-wait 0.5
-tapobj StageButton2
-wait 0.5
-tapobj Sock
-wait 1.5
-dragobj Sock Head 0.5
-wait 4.5
-tapobj RetryButton
-wait 0.5
-tapobj Sock
-wait 1.5
-dragobj Sock Head 0.5
-wait 4.5
-tapobj RetryButton
-wait 0.5
-)";
+// From the title: stage 2 missed twice with the sock, then started again once the
+// interstitial has closed.
+const std::string kTwoMisses =
+    std::string("wait 1\ntapobj SkipButton\nwait 0.5\ntapobj StartButton\nwait 0.5\n") +
+    "tapobj StageButton2\nwait 0.5\n" + kSockTwice + "wait 1.5\ntapobj RetryButton\nwait 0.5\n";
 
 using StageDisplay = DataDirTest;
 
