@@ -34,3 +34,8 @@ hk_engine_library(content physics anim audio) # the loader, assets, schema
 target_include_directories(hk_view SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_include_directories(hk_audio SYSTEM PRIVATE ${STB_INCLUDE_DIR})
 target_include_directories(hk_content SYSTEM PRIVATE ${STB_INCLUDE_DIR})
+
+# The sound decoders run over every sound at each content load: unoptimised (a sanitizer
+# build is Debug) they make each test that loads the bundled game take seconds.
+set_source_files_properties(${CMAKE_CURRENT_SOURCE_DIR}/engine/audio/SoundFile.cpp
+                            PROPERTIES COMPILE_OPTIONS "$<$<CONFIG:Debug>:-O2>")

@@ -8,9 +8,8 @@
 
 #include "engine/view/Sprite.hpp"
 
-// The one place in the engine that compiles the stb image reader and writer.
+// The one place in the engine that compiles the stb image writer (the reader: StbImage.cpp).
 #define STB_IMAGE_WRITE_IMPLEMENTATION
-#define STB_IMAGE_IMPLEMENTATION
 #include <stb_easy_font.h>
 #include <stb_image.h>
 #include <stb_image_write.h>
