@@ -53,8 +53,8 @@ bool Near(float a, float b) {
 }
 
 // An upright box keeps only its part on the target, its texture points cut to match: SDL's
-// software renderer reads past a texture's memory for triangles that reach far off the
-// target (a wide stage's background).
+// software renderer drops triangles that reach past the target (a wide stage's background),
+// and nothing off the screen is worth cutting into cells.
 bool ClipUpright(SDL_Vertex (&v)[4], int targetW, int targetH) {
   const bool upright =
       Near(v[0].position.y, v[1].position.y) && Near(v[1].position.x, v[2].position.x) &&
