@@ -1,6 +1,10 @@
 // The clip files of clips/: length, loop, keyframe tracks and events, every problem of a file
 // reported at once. A clip with any problem is left out.
+#include <iterator>
+#include <string_view>
+
 #include "engine/content/Content.hpp"
+#include "engine/content/FileKeys.hpp"
 #include "engine/content/PlainValues.hpp"
 
 namespace hk {
@@ -21,6 +25,13 @@ constexpr PropertyName kProperties[] = {
     {"sprite", Property::Sprite},
     {"active", Property::Active},
 };
+constexpr bool NamedAsTheFileKeys() {
+  if (std::size(kProperties) != std::size(kTrackProperties)) return false;
+  for (size_t i = 0; i < std::size(kProperties); ++i)
+    if (std::string_view(kProperties[i].name) != kTrackProperties[i]) return false;
+  return true;
+}
+static_assert(NamedAsTheFileKeys(), "kTrackProperties lists the track properties in this order");
 
 class ClipReader {
  public:
@@ -56,7 +67,7 @@ std::shared_ptr<const AnimationClip> ClipReader::Read(const Json& json, std::str
     path_.Error("must not be negative");
     ok = false;
   }
-  ok = OnlyKeys(path_, json, {"length", "loop", "tracks", "events"}, "a clip") && ok;
+  ok = OnlyKeys(path_, json, kClipKeys, "a clip") && ok;
   if (json.contains("tracks")) {
     JsonKey k(path_, "tracks");
     ok = Tracks(json["tracks"], *clip) && ok;
@@ -84,18 +95,22 @@ bool ClipReader::Tracks(const Json& tracks, AnimationClip& clip) {
 
 bool ClipReader::Track(const Json& t, AnimationClip& clip) {
   std::string trackPath, prop;
-  if (!t.is_object() || !values_.Member(t, "property", &prop, true) ||
-      !values_.Member(t, "path", &trackPath, false)) {
-    if (!t.is_object()) path_.Error("expected a track {\"path\", \"property\", \"keys\"}");
+  if (!t.is_object()) {
+    path_.Error("expected a track {\"path\", \"property\", \"keys\"}");
     return false;
   }
+  const bool onlyKeys = OnlyKeys(path_, t, kTrackKeys, "a track");
+  if (!values_.Member(t, "property", &prop, true) ||
+      !values_.Member(t, "path", &trackPath, false) || !onlyKeys)
+    return false;
   const PropertyName* found = nullptr;
   for (const auto& p : kProperties)
     if (prop == p.name) found = &p;
   if (!found) {
     JsonKey kp(path_, "property");
-    path_.Error("unknown property \"" + prop +
-                "\" (localPosition, localScale, localRotation, color, sprite, active)");
+    std::string names;
+    for (std::string_view n : kTrackProperties) names.append(names.empty() ? "" : ", ").append(n);
+    path_.Error("unknown property \"" + prop + "\" (" + names + ")");
     return false;
   }
   if (!t.contains("keys") || !t["keys"].is_array() || t["keys"].empty()) {
@@ -197,7 +212,7 @@ bool ClipReader::Event(const Json& e, AnimationClip& clip) {
     good = values_.Member(e, "string", &s, true) && good;
     ev.arg = MethodArg::String(s);
   }
-  good = OnlyKeys(path_, e, {"time", "method", "int", "string"}, "an event") && good;
+  good = OnlyKeys(path_, e, kEventKeys, "an event") && good;
   if (good && ev.method.empty()) {
     JsonKey km(path_, "method");
     path_.Error("names no method");

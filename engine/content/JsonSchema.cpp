@@ -5,7 +5,13 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+#include <utility>
+#include <vector>
 
+#include "engine/content/FileKeys.hpp"
 #include "engine/content/Schema.hpp"
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/SceneBehaviour.hpp"
@@ -18,6 +24,26 @@ constexpr const char* kDraft = "http://json-schema.org/draft-07/schema#";
 
 Json Ref(const std::string& def) {
   return Json{{"$ref", "#/definitions/" + def}};
+}
+
+// The properties of a key list, in its order, each with its schema. A key without a schema, or
+// a schema of a key the readers no longer take, is a mistake of this file.
+Json Keyed(std::span<const std::string_view> keys,
+           const std::vector<std::pair<std::string_view, Json>>& schemas, const char* what) {
+  Json props = Json::object();
+  for (std::string_view key : keys) {
+    auto it =
+        std::find_if(schemas.begin(), schemas.end(), [&](const auto& e) { return e.first == key; });
+    if (it == schemas.end())
+      throw std::logic_error(std::string("no JSON Schema for the key \"") + std::string(key) +
+                             "\" of " + what);
+    props[std::string(key)] = it->second;
+  }
+  for (const auto& [key, schema] : schemas)
+    if (std::find(keys.begin(), keys.end(), key) == keys.end())
+      throw std::logic_error(std::string("a JSON Schema for \"") + std::string(key) +
+                             "\", not a key of " + what);
+  return props;
 }
 
 Json Numbers(int min, int max) {
@@ -174,19 +200,21 @@ Json ObjectDefinitions() {
   std::vector<const RecordInfo*> records;
   Json types = Json::array();
   Json cases = Json::array();
-  Json object = {{"type", "object"},
-                 {"properties",
-                  {{"name", {{"type", "string"}, {"pattern", "^[^/]+$"}}},
-                   {"tag", {{"type", "string"}, {"default", "Untagged"}}},
-                   {"active", {{"type", "boolean"}, {"default", true}}},
-                   {"log", {{"type", "boolean"}}},
-                   {"position", Ref("vector3")},
-                   {"scale", Ref("vector3")},
-                   {"rotation", {{"type", "number"}}},
-                   {"behaviours", {{"type", "array"}, {"items", Ref("behaviour")}}},
-                   {"children", {{"type", "array"}, {"items", Ref("object")}}}}},
-                 {"required", Json::array({"name"})},
-                 {"additionalProperties", false}};
+  Json object = {
+      {"type", "object"},
+      {"properties", Keyed(kObjectKeys,
+                           {{"name", {{"type", "string"}, {"pattern", "^[^/]+$"}}},
+                            {"tag", {{"type", "string"}, {"default", "Untagged"}}},
+                            {"active", {{"type", "boolean"}, {"default", true}}},
+                            {"log", {{"type", "boolean"}}},
+                            {"position", Ref("vector3")},
+                            {"scale", Ref("vector3")},
+                            {"rotation", {{"type", "number"}}},
+                            {"behaviours", {{"type", "array"}, {"items", Ref("behaviour")}}},
+                            {"children", {{"type", "array"}, {"items", Ref("object")}}}},
+                           "an object")},
+      {"required", Json::array({"name"})},
+      {"additionalProperties", false}};
   for (const ClassInfo* c : ClassDB::Instance().All()) {
     for (const FieldInfo* f : c->AllFields()) {
       std::vector<const FieldType*> stack{&f->Type()};
@@ -254,17 +282,17 @@ Json ClipSchema() {
   Json d = ValueDefinitions();
   d["method"] = {{"type", "string"}, {"enum", AllMethodNames()}};
   // Each property's keys hold its kind of value.
-  const std::pair<const char*, Json> properties[] = {
-      {"localPosition", Ref("vector3")},
-      {"localScale", Ref("vector3")},
-      {"localRotation", {{"type", "number"}}},
-      {"color", Ref("colour")},
-      {"sprite", Ref("name")},
-      {"active", {{"type", "boolean"}}},
-  };
+  const Json values = Keyed(kTrackProperties,
+                            {{"localPosition", Ref("vector3")},
+                             {"localScale", Ref("vector3")},
+                             {"localRotation", {{"type", "number"}}},
+                             {"color", Ref("colour")},
+                             {"sprite", Ref("name")},
+                             {"active", {{"type", "boolean"}}}},
+                            "a track's properties");
   Json names = Json::array();
   Json cases = Json::array();
-  for (const auto& [name, value] : properties) {
+  for (const auto& [name, value] : values.items()) {
     names.push_back(name);
     Json key = {{"type", "array"},
                 {"items", Json::array({Json{{"type", "number"}}, value})},
@@ -274,27 +302,31 @@ Json ClipSchema() {
                      {"then", {{"properties", {{"keys", {{"items", key}}}}}}}});
   }
   Json track = {{"type", "object"},
-                {"properties",
-                 {{"path", {{"type", "string"}}},
-                  {"property", {{"enum", names}}},
-                  {"keys", {{"type", "array"}, {"minItems", 1}}}}},
+                {"properties", Keyed(kTrackKeys,
+                                     {{"path", {{"type", "string"}}},
+                                      {"property", {{"enum", names}}},
+                                      {"keys", {{"type", "array"}, {"minItems", 1}}}},
+                                     "a track")},
                 {"required", Json::array({"property", "keys"})},
                 {"additionalProperties", false},
                 {"allOf", cases}};
   Json event = {{"type", "object"},
-                {"properties",
-                 {{"time", {{"type", "number"}}},
-                  {"method", Ref("method")},
-                  {"int", {{"type", "integer"}}},
-                  {"string", {{"type", "string"}}}}},
+                {"properties", Keyed(kEventKeys,
+                                     {{"time", {{"type", "number"}}},
+                                      {"method", Ref("method")},
+                                      {"int", {{"type", "integer"}}},
+                                      {"string", {{"type", "string"}}}},
+                                     "an event")},
                 {"required", Json::array({"time", "method"})},
                 {"not", {{"required", Json::array({"int", "string"})}}},
                 {"additionalProperties", false}};
   s["type"] = "object";
-  s["properties"] = {{"length", {{"type", "number"}, {"minimum", 0}}},
-                     {"loop", {{"type", "boolean"}, {"default", false}}},
-                     {"tracks", {{"type", "array"}, {"items", track}}},
-                     {"events", {{"type", "array"}, {"items", event}}}};
+  s["properties"] = Keyed(kClipKeys,
+                          {{"length", {{"type", "number"}, {"minimum", 0}}},
+                           {"loop", {{"type", "boolean"}, {"default", false}}},
+                           {"tracks", {{"type", "array"}, {"items", track}}},
+                           {"events", {{"type", "array"}, {"items", event}}}},
+                          "a clip");
   s["required"] = Json::array({"length"});
   s["additionalProperties"] = false;
   s["definitions"] = d;
@@ -304,19 +336,22 @@ Json ClipSchema() {
 Json SpriteSchema() {
   Json s = File("sprite.schema.json", "Sprite shapes of sprites/, by name");
   Json d = ValueDefinitions();
-  d["shape"] = {{"type", "object"},
-                {"properties",
-                 {{"shape", {{"enum", Json::array({"rect", "ellipse"})}, {"default", "rect"}}},
-                  {"size",
-                   {{"type", "array"},
-                    {"items", {{"type", "number"}, {"minimum", 1}, {"maximum", 8192}}},
-                    {"minItems", 2},
-                    {"maxItems", 2},
-                    {"default", Json::array({100, 100})}}},
-                  {"color", Ref("colour")},
-                  {"label", {{"type", "string"}}},
-                  {"pixelsPerUnit", {{"type", "number"}, {"exclusiveMinimum", 0}}}}},
-                {"additionalProperties", false}};
+  d["shape"] = {
+      {"type", "object"},
+      {"properties",
+       Keyed(kSpriteShapeKeys,
+             {{"shape", {{"enum", Json::array({"rect", "ellipse"})}, {"default", "rect"}}},
+              {"size",
+               {{"type", "array"},
+                {"items", {{"type", "number"}, {"minimum", 1}, {"maximum", 8192}}},
+                {"minItems", 2},
+                {"maxItems", 2},
+                {"default", Json::array({100, 100})}}},
+              {"color", Ref("colour")},
+              {"label", {{"type", "string"}}},
+              {"pixelsPerUnit", {{"type", "number"}, {"exclusiveMinimum", 0}}}},
+             "a sprite shape")},
+      {"additionalProperties", false}};
   s["type"] = "object";
   s["additionalProperties"] = Ref("shape");
   s["definitions"] = d;

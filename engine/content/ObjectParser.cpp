@@ -4,14 +4,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/content/FileKeys.hpp"
 #include "engine/content/Suggest.hpp"
 
 namespace hk {
 
 namespace {
-
-constexpr const char* kObjectKeys[] = {"name",  "tag",      "active",     "log",     "position",
-                                       "scale", "rotation", "behaviours", "children"};
 
 // The engine components an object authors under a key of their own, in the order they are
 // added to it.
@@ -82,7 +80,7 @@ void ObjectParser::CheckKeys(const Json& obj) {
   for (const auto& item : obj.items()) {
     const std::string& key = item.key();
     const bool known = std::any_of(std::begin(kObjectKeys), std::end(kObjectKeys),
-                                   [&](const char* k) { return key == k; }) ||
+                                   [&](std::string_view k) { return key == k; }) ||
                        std::any_of(Authored().begin(), Authored().end(),
                                    [&](const ClassInfo* c) { return key == c->authoredKey; });
     if (known) continue;

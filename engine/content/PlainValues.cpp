@@ -45,13 +45,14 @@ bool PlainValues::Cue(const std::string&, const std::string&) {
   return false;
 }
 
-bool OnlyKeys(JsonPath& path, const Json& obj, std::initializer_list<const char*> allowed,
+bool OnlyKeys(JsonPath& path, const Json& obj, std::span<const std::string_view> allowed,
               const char* what) {
   std::string list;
-  for (const char* a : allowed) list.append(list.empty() ? "" : ", ").append(a);
+  for (std::string_view a : allowed) list.append(list.empty() ? "" : ", ").append(a);
   bool ok = true;
   for (const auto& item : obj.items()) {
-    if (std::any_of(allowed.begin(), allowed.end(), [&](const char* a) { return item.key() == a; }))
+    if (std::any_of(allowed.begin(), allowed.end(),
+                    [&](std::string_view a) { return item.key() == a; }))
       continue;
     JsonKey k(path, item.key());
     path.Error(std::string("unknown key of ") + what + " (" + list + ")");

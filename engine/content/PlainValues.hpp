@@ -6,7 +6,9 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/content/ContentJson.hpp"
@@ -56,7 +58,7 @@ class PlainValues : public FieldReader {
 };
 
 // Reports each key of obj that is not one of the allowed ones; true when there is none.
-bool OnlyKeys(JsonPath& path, const Json& obj, std::initializer_list<const char*> allowed,
+bool OnlyKeys(JsonPath& path, const Json& obj, std::span<const std::string_view> allowed,
               const char* what);
 
 // The files of a folder with one of the extensions (lower case), sorted, so that loading is

@@ -7,6 +7,7 @@
 #include "engine/base/RegularFile.hpp"
 #include "engine/content/Content.hpp"
 #include "engine/content/ContentJson.hpp"
+#include "engine/content/FileKeys.hpp"
 #include "engine/content/PlainValues.hpp"
 
 namespace hk {
@@ -29,9 +30,7 @@ std::shared_ptr<SpriteAsset> ReadShape(JsonPath& path, const std::string& name, 
   ok = values.Member(def, "color", &color, false) && ok;
   ok = values.Member(def, "label", &asset->label, false) && ok;
   ok = values.Member(def, "pixelsPerUnit", &asset->pixelsPerUnit, false) && ok;
-  ok =
-      OnlyKeys(path, def, {"shape", "size", "color", "label", "pixelsPerUnit"}, "a sprite shape") &&
-      ok;
+  ok = OnlyKeys(path, def, kSpriteShapeKeys, "a sprite shape") && ok;
   if (shape == "rect") {
     asset->shape = SpriteAsset::Shape::Rect;
   } else if (shape == "ellipse") {

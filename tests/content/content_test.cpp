@@ -617,7 +617,8 @@ TEST_F(ContentTest, ClipsReadEveryTrackKindAndReportBadOnes) {
     "events": [{"time": 0.5, "method": "Count", "int": 3}, {"time": 1, "method": "Poke", "string": "x"}]})");
   Write("clips/broken.json", R"({"length": 1, "tracks": [
     {"path": "", "property": "size", "keys": [[0, 1]]},
-    {"path": "", "property": "active", "keys": [[0, "yes"]]}],
+    {"path": "", "property": "active", "keys": [[0, "yes"]]},
+    {"path": "", "property": "active", "keys": [[0, true]], "loop": true}],
     "events": [{"time": 0.5}]})");
   Content content(root_);
   content.LoadAssets();
@@ -636,6 +637,7 @@ TEST_F(ContentTest, ClipsReadEveryTrackKindAndReportBadOnes) {
       "clips/broken.json: /tracks/0/property: unknown property \"size\" (localPosition, "
       "localScale, localRotation, color, sprite, active)",
       "clips/broken.json: /tracks/1/keys/0/1: expected true or false, got the string \"yes\"",
+      "clips/broken.json: /tracks/2/loop: unknown key of a track (path, property, keys)",
       "clips/broken.json: /events/0: missing \"method\"",
   };
   EXPECT_EQ(Problems(content), expected);
