@@ -211,6 +211,19 @@ bool IsGimmick(const SceneBehaviour& b) {
   return answers && !picksItselfUp;
 }
 
+// A gimmick that takes neither a tap nor an item, whose methods a clip calls, is there for
+// those methods alone.
+bool OnlyLendsMethods(const SceneBehaviour& b, const StageReach& reach) {
+  for (const Trigger* t : b.GetClassInfo().AllTriggers())
+    if (SwitchesOn(b, t->when) &&
+        (t->kind != Trigger::Kind::Drop || !ObjectsOf(b, t->field).empty()))
+      return false;
+  for (const ClassInfo* c = &b.GetClassInfo(); c; c = c->base)
+    for (const MethodInfo& m : c->methods)
+      if (reach.Called(b.Object(), m.name)) return true;
+  return false;
+}
+
 // Gimmicks that nothing the player does can set off, and a clear that nothing reaches.
 void CheckReach(Content& content, const std::string& rel,
                 const std::vector<std::pair<SceneObject*, std::string>>& all,
@@ -218,7 +231,7 @@ void CheckReach(Content& content, const std::string& rel,
   const StageReach reach(all, views);
   for (const auto& [o, where] : all)
     for (const auto& b : o->Behaviours())
-      if (IsGimmick(*b) && !reach.Fired(*b)) {
+      if (IsGimmick(*b) && !reach.Fired(*b) && !OnlyLendsMethods(*b, reach)) {
         content.Report({rel, BehaviourPath(*o, where, *b),
                         b->GetClassInfo().name + " can never be set off: " + reach.WhyNot(*b)});
       } else if (IsGimmick(*b)) {

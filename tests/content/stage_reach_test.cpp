@@ -175,7 +175,7 @@ const std::vector<Case>& Cases() {
          "what reports to it can be reached"}}},
       // Every way in: a door on the right half of a wide stage takes a key that a box's clip
       // shows, the coin its clip hands over springs a trap, and an item button's gift fills
-      // the one spot of a plate.
+      // the one spot of a plate. The glow's gimmick takes nothing: it lends its clip AnimeEnd.
       {"70-every-way.json",
        "",
        std::string(
@@ -202,7 +202,9 @@ const std::vector<Case>& Cases() {
         {"name": "Plate", "animator": {"states": {"Clear": "reach_ends"}},
          "behaviours": [{"type": "CountGimmickMaster", "gimmickItemCount": 1, "clearGimmick": true}],
          "children": [{"name": "Spot", "tag": "CountGimmick", "hitBox": {"size": [1, 1], "trigger": true},
-                       "behaviours": [{"type": "CountGimmick", "gimmickItem": {"ref": "/Gift"}}]}]}, )") +
+                       "behaviours": [{"type": "CountGimmick", "gimmickItem": {"ref": "/Gift"}}]}]},
+        {"name": "Glow", "animator": {"states": {"Go": "reach_ends"}, "default": "Go"},
+         "behaviours": [{"type": "Gimmick"}]}, )") +
            kMessages,
        {}},
   };
@@ -234,7 +236,8 @@ TEST(StageReach, GimmicksNothingSetsOffAndClearsNothingReachesAreRefused) {
     std::vector<ContentProblem> got;
     for (const ContentProblem& p : content.Problems())
       if (p.file == "stages/" + c.file) got.push_back(p);
-    ASSERT_EQ(got.size(), c.expected.size()) << (got.empty() ? "" : got[0].Text());
+    EXPECT_EQ(got.size(), c.expected.size()) << (got.empty() ? "" : got[0].Text());
+    if (got.size() != c.expected.size()) continue;
     for (size_t i = 0; i < got.size(); ++i)
       EXPECT_TRUE(Matches(c.expected[i], got[i])) << got[i].Text();
   }
