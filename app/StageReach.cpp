@@ -163,15 +163,6 @@ const SceneObject* Follow(const SceneObject* from, const std::string& path) {
   return from;
 }
 
-// Whether an active track switches its object on at some moment of the clip.
-bool SwitchesOnSomewhen(const AnimationTrack& t, double length) {
-  constexpr double kStep = 1.0 / 120;
-  for (double at = 0;; at += kStep) {
-    if (t.ValueAt<bool>(std::min(at, length)).value_or(false)) return true;
-    if (at >= length) return false;
-  }
-}
-
 bool BoxOn(const SceneObject& o, bool trigger) {
   auto* box = o.GetBehaviour<HitBox>();
   return box && box->Enabled() && (!trigger || box->trigger);
@@ -301,7 +292,7 @@ void StageReach::Play(const SceneObject* o, const std::string& state) {
       changed_ = true;
   }
   for (const AnimationTrack& t : clip->tracks)
-    if (t.GetProperty() == AnimationTrack::Property::Active && SwitchesOnSomewhen(t, clip->length))
+    if (t.GetProperty() == AnimationTrack::Property::Active && t.AnyKeyOn())
       SwitchOn(Follow(o, t.Path()));
 }
 
