@@ -40,6 +40,7 @@ struct Case {
   std::string behaviours;  // the stage root's
   std::string children;
   std::vector<Problem> expected;
+  std::vector<Problem> warnings = {};
 };
 
 std::string Stage(const Case& c) {
@@ -132,7 +133,8 @@ const std::vector<Case>& Cases() {
          "children": [{"name": "Sign", "hitBox": {"size": [1, 1]}}]},
         {"name": "Gift", "tag": "Item", "active": false, "hitBox": {"size": [1, 1]},
          "behaviours": [{"type": "Item"}]})",
-       {{"/children/3/behaviours/0", "UIButton can never be set off: \"Sign\" is not a button"}}},
+       {{"/children/3/behaviours/0", "UIButton can never be set off: \"Sign\" is not a button"}},
+       {{"/children/4", "no gimmick takes the item \"Gift\"..."}}},
       // Stages that cannot be cleared.
       {"80-only-a-trap.json",
        "",
@@ -173,6 +175,23 @@ const std::vector<Case>& Cases() {
          "message: CountGimmickMaster (/children/0/behaviours/0) from AnimeEnd, which no clip or "
          "button that the player can set off calls; it never fires: it counts to 3 and only 2 of "
          "what reports to it can be reached"}}},
+      // The door opens with its key, but the wrong item it also takes never shows up.
+      {"71-dead-route.json",
+       "",
+       std::string(
+           R"({"name": "Door", "tag": "Gimmick", "hitBox": {"size": [1, 1], "trigger": true},
+         "animator": {"states": {"Gimmick": "reach_ends"}},
+         "behaviours": [{"type": "Gimmick", "gimmickItem": {"ref": "/Key"}, "missGimmick": {"ref": "/Fork"}},
+                        {"type": "GimmickMaster", "clear": true}]},
+        {"name": "Key", "tag": "Item", "hitBox": {"size": [1, 1]}, "behaviours": [{"type": "Item"}]},
+        {"name": "Fork", "tag": "Item", "active": false, "hitBox": {"size": [1, 1]},
+         "behaviours": [{"type": "Item"}]}, )") +
+           kMessages,
+       {},
+       {{"/children/0/behaviours/0",
+         "Gimmick takes the item \"Fork\", which never gets into the inventory: nothing hands it "
+         "over, and it cannot be picked up: its object is never active, and nothing switches it "
+         "on"}}},
       // Every way in: a door on the right half of a wide stage takes a key that a box's clip
       // shows, the coin its clip hands over springs a trap, and an item button's gift fills
       // the one spot of a plate. The glow's gimmick takes nothing: it lends its clip AnimeEnd.
@@ -233,13 +252,17 @@ TEST(StageReach, GimmicksNothingSetsOffAndClearsNothingReachesAreRefused) {
   app::CheckStages(content);
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.file);
-    std::vector<ContentProblem> got;
-    for (const ContentProblem& p : content.Problems())
-      if (p.file == "stages/" + c.file) got.push_back(p);
-    EXPECT_EQ(got.size(), c.expected.size()) << (got.empty() ? "" : got[0].Text());
-    if (got.size() != c.expected.size()) continue;
-    for (size_t i = 0; i < got.size(); ++i)
-      EXPECT_TRUE(Matches(c.expected[i], got[i])) << got[i].Text();
+    auto compare = [&](const std::vector<ContentProblem>& all, const std::vector<Problem>& want) {
+      std::vector<ContentProblem> got;
+      for (const ContentProblem& p : all)
+        if (p.file == "stages/" + c.file) got.push_back(p);
+      EXPECT_EQ(got.size(), want.size()) << (got.empty() ? "" : got[0].Text());
+      if (got.size() != want.size()) return;
+      for (size_t i = 0; i < got.size(); ++i)
+        EXPECT_TRUE(Matches(want[i], got[i])) << got[i].Text();
+    };
+    compare(content.Problems(), c.expected);
+    compare(content.Warnings(), c.warnings);
   }
   // Only the cases' stages have problems: the bundled ones pass.
   for (const ContentProblem& p : content.Problems()) {
