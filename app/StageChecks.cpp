@@ -5,14 +5,19 @@
 #include <algorithm>
 #include <set>
 
+#include "app/StageReach.hpp"
 #include "engine/anim/Animation.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/view/Camera.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
+#include "screens/StageSet.hpp"
+#include "stage/CameraMove.hpp"
 #include "stage/CountGimmick.hpp"
 #include "stage/Gimmick.hpp"
 #include "stage/GimmickMaster.hpp"
 #include "stage/GimmickSet.hpp"
 #include "stage/Item.hpp"
+#include "stage/MessageSequence.hpp"
 #include "stage/MissGimmick.hpp"
 #include "stage/Timer.hpp"
 
@@ -35,22 +40,11 @@ void Walk(SceneObject* o, const std::string& where,
 // is a decoy's purpose.
 std::set<const SceneObject*> Taken(const std::vector<std::pair<SceneObject*, std::string>>& all) {
   std::set<const SceneObject*> taken;
-  auto add = [&](const Ref<SceneObject>& r) {
-    if (r) taken.insert(r.Get());
-  };
   for (const auto& [o, where] : all)
-    for (const auto& b : o->Behaviours()) {
-      if (auto* g = dynamic_cast<const Gimmick*>(b.get())) {
-        add(g->gimmickItem);
-        add(g->missGimmick);
-      } else if (auto* m = dynamic_cast<const MissGimmick*>(b.get())) {
-        add(m->gimmickItem);
-      } else if (auto* c = dynamic_cast<const CountGimmick*>(b.get())) {
-        add(c->gimmickItem);
-      } else if (auto* s = dynamic_cast<const GimmickSet*>(b.get())) {
-        for (const GimmickStatus& row : s->Gimmick) add(row.gimmickItem);
-      }
-    }
+    for (const auto& b : o->Behaviours())
+      for (const Trigger* t : b->GetClassInfo().AllTriggers())
+        if (t->kind == Trigger::Kind::Drop)
+          for (const SceneObject* item : ObjectsOf(*b, t->field)) taken.insert(item);
   return taken;
 }
 
@@ -195,9 +189,126 @@ void CheckBlockingClips(Content& content, const std::string& rel,
     }
 }
 
+// The behaviour's JSON path: its place in the object's "behaviours" list, which holds the
+// classes without a key of their own.
+std::string BehaviourPath(const SceneObject& o, const std::string& where, const SceneBehaviour& b) {
+  size_t index = 0;
+  for (const auto& other : o.Behaviours()) {
+    if (other.get() == &b) break;
+    if (other->GetClassInfo().authoredKey.empty()) ++index;
+  }
+  return where + "/behaviours/" + std::to_string(index);
+}
+
+// A piece the player takes into the inventory is an item, not a gimmick.
+bool IsGimmick(const SceneBehaviour& b) {
+  bool answers = false, picksItselfUp = false;
+  for (const Trigger* t : b.GetClassInfo().AllTriggers())
+    answers = answers || t->kind == Trigger::Kind::Tap || t->kind == Trigger::Kind::Drop ||
+              t->kind == Trigger::Kind::Click;
+  for (const Effect* e : b.GetClassInfo().AllEffects())
+    picksItselfUp = picksItselfUp || (e->kind == Effect::Kind::Give && e->what.empty());
+  return answers && !picksItselfUp;
+}
+
+// A gimmick that takes neither a tap nor an item, whose methods a clip calls, is there for
+// those methods alone.
+bool OnlyLendsMethods(const SceneBehaviour& b, const StageReach& reach) {
+  for (const Trigger* t : b.GetClassInfo().AllTriggers())
+    if (SwitchesOn(b, t->when) &&
+        (t->kind != Trigger::Kind::Drop || !ObjectsOf(b, t->field).empty()))
+      return false;
+  for (const ClassInfo* c = &b.GetClassInfo(); c; c = c->base)
+    for (const MethodInfo& m : c->methods)
+      if (reach.Called(b.Object(), m.name)) return true;
+  return false;
+}
+
+// Gimmicks that nothing the player does can set off, and a clear that nothing reaches.
+void CheckReach(Content& content, const std::string& rel,
+                const std::vector<std::pair<SceneObject*, std::string>>& all,
+                const std::optional<CameraViews>& views) {
+  const StageReach reach(all, views);
+  for (const auto& [o, where] : all)
+    for (const auto& b : o->Behaviours())
+      if (IsGimmick(*b) && !reach.Fired(*b) && !OnlyLendsMethods(*b, reach)) {
+        content.Report({rel, BehaviourPath(*o, where, *b),
+                        b->GetClassInfo().name + " can never be set off: " + reach.WhyNot(*b)});
+      } else if (IsGimmick(*b)) {
+        // Set off another way, it still waits for that item in vain.
+        for (const Trigger* t : b->GetClassInfo().AllTriggers())
+          if (t->kind == Trigger::Kind::Drop && SwitchesOn(*b, t->when))
+            for (const SceneObject* item : ObjectsOf(*b, t->field))
+              if (std::string why = reach.WhyNeverHeld(*item); !why.empty())
+                content.Warn({rel, BehaviourPath(*o, where, *b),
+                              b->GetClassInfo().name + " takes the item \"" + item->Name() +
+                                  "\", which never gets into the inventory: " + why});
+      }
+  if (reach.Clears()) return;
+  std::string at = "/", ways;
+  for (const auto& [o, where] : all) {
+    if (o->Name() == MessageSequence::kClearName && at == "/") at = where.empty() ? "/" : where;
+    for (const auto& b : o->Behaviours())
+      for (const Effect* e : b->GetClassInfo().AllEffects()) {
+        if (e->kind != Effect::Kind::Clear || !SwitchesOn(*b, e->when)) continue;
+        std::string way = b->GetClassInfo().name + " (" + BehaviourPath(*o, where, *b) + ")";
+        if (e->on == Effect::kFires)
+          way += " when it fires, and " + reach.WhyNot(*b);
+        else if (!reach.Live(*o))
+          way += " from " + e->on + ", but its object is never active";
+        else
+          way += " from " + e->on + ", which no clip or button that the player can set off calls";
+        if (e->on != Effect::kFires && !reach.Fired(*b) && PlaysACallOf(*b, e->on))
+          way += "; it never fires: " + reach.WhyNot(*b);
+        ways += (ways.empty() ? "" : "; ") + way;
+      }
+  }
+  content.Report({rel, at,
+                  ways.empty() ? "no piece of the stage can end it in a clear: nothing shows its "
+                                 "clear message"
+                               : "the stage can never be cleared: nothing the player can do "
+                                 "reaches what shows its clear message: " +
+                                     ways});
+}
+
+// Where the camera can look at a stage: the main scene's camera, its pans and the screen's
+// width, around the place where the catalogue makes its stages. None without a camera.
+std::optional<CameraViews> Views(Content& content) {
+  const size_t before = content.Problems().size();
+  auto main = content.File("main.json");
+  if (!main || !main->scene || content.Problems().size() != before) return std::nullopt;
+  HeadlessPlatform platform;
+  Scene scene(platform);
+  content.Instantiate(*main, scene);
+  Camera* cam = Camera::Main(scene);
+  if (!cam) return std::nullopt;
+  const SceneObject& camObject = cam->Object();
+  CameraViews v;
+  v.halfHeight = cam->orthographicSize > 0 ? cam->orthographicSize : 5;
+  float across = 9.f / 16;
+  if (const auto* move = camObject.GetBehaviour<CameraMove>()) {
+    if (move->defaultWidth > 0 && move->defaultHeight > 0)
+      across = move->defaultWidth / move->defaultHeight;
+    v.xs = {CameraMove::kLeftX, CameraMove::kRightX};
+  } else {
+    v.xs = {camObject.Position().x};
+  }
+  v.halfWidth = v.halfHeight * across;
+  v.y = camObject.Position().y;
+  Vec3 stageAt{};
+  scene.VisitAll([&](SceneObject& o) {
+    if (o.GetBehaviour<StageSet>()) stageAt = o.Position();
+    return true;
+  });
+  for (float& x : v.xs) x -= stageAt.x;
+  v.y -= stageAt.y;
+  return v;
+}
+
 }  // namespace
 
 void CheckStages(Content& content) {
+  const std::optional<CameraViews> views = Views(content);
   std::error_code ec;
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(content.Root() / "stages", ec))
@@ -215,6 +326,7 @@ void CheckStages(Content& content) {
       if (root) Walk(root.Get(), "", all);
     CheckBlockingClips(content, rel, all);
     CheckItems(content, rel, all);
+    CheckReach(content, rel, all, views);
   }
 }
 

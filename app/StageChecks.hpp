@@ -5,8 +5,9 @@
 
 namespace hk::app {
 
-// Reports to content a gimmick's clip that blocks input with no event to end it, and, as
-// warnings, an item that no gimmick takes.
+// Reports to content a gimmick's clip that blocks input with no event to end it, a gimmick
+// that nothing the player does sets off, a stage whose clear nothing reaches, and, as
+// warnings, an item that no gimmick takes and one that a gimmick waits for in vain.
 void CheckStages(Content& content);
 
 }  // namespace hk::app

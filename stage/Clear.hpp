@@ -20,6 +20,7 @@ class Clear : public SceneBehaviour {
     c.Doc("Clip events of a stage's clear: pan the camera to the right, end in a clear")
         .NeedsObject(MessageSequence::kClearName, "to show the clear message")
         .PlaysCue("Audio/SE", "レベルアップ")
+        .EndsInClear("ClearAnimeEnd")
         .Method("CameraMoveRight", &Clear::CameraMoveRight)
         .Method("ClearAnimeEnd", &Clear::ClearAnimeEnd);
   }

@@ -43,6 +43,11 @@ class CountGimmickMaster : public SceneBehaviour {
         .Field("animeName", &CountGimmickMaster::animeName)
         .Heading("----- 非表示にするオブジェクト -----")
         .Field("hideObj", &CountGimmickMaster::hideObj)
+        .CountsTo("gimmickItemCount")
+        .Plays(Effect::kFires, "Clear", "clearGimmick")
+        .Plays(Effect::kFires, "=animeName", "miss")
+        .EndsInMiss("AnimeEnd", "miss")
+        .EndsInClear("AnimeEnd", "clearGimmick")
         .Method("AnimeEnd", &CountGimmickMaster::AnimeEnd)
         .State("gimmickCount", &CountGimmickMaster::gimmickCount);
   }
@@ -84,6 +89,8 @@ class CountGimmick : public SceneBehaviour, public DropTarget {
         .NeedsOnParent<CountGimmickMaster>("to count its item")
         .Heading("----- ギミック発動のアイテム -----")
         .Field("gimmickItem", &CountGimmick::gimmickItem)
+        .TakesItems("CountGimmick", "gimmickItem")
+        .Reports(Effect::kFires, "", {}, true)
         .State("itemObj", &CountGimmick::itemObj);
   }
 

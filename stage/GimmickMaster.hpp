@@ -33,6 +33,10 @@ class GimmickMaster : public SceneBehaviour {
         .Field("animeName", &GimmickMaster::animeName)
         .Heading("----- 非表示にするオブジェクト -----")
         .Field("hideObj", &GimmickMaster::hideObj)
+        .CountsTo("gimmickCount")
+        .Plays(Effect::kFires, "=animeName")
+        .EndsInClear("AnimeEnd", "clear")
+        .EndsInMiss("AnimeEnd", "miss")
         .Method("AnimeEnd", &GimmickMaster::AnimeEnd)
         .State("count", &GimmickMaster::count);
   }

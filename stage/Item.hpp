@@ -43,7 +43,10 @@ class Item : public SceneBehaviour {
         .Field("hideObj", &Item::hideObj)
         .Field("tutGimmick", &Item::tutGimmick)
         .Field("tutName", &Item::tutName)
-        .Field("tut", &Item::tut);
+        .Field("tut", &Item::tut)
+        .TakesTap("Item", "!haveItem")
+        .Gives(Effect::kFires, "", "!changeItem")
+        .Gives(Effect::kFires, "changeItem");
   }
 
   bool haveItem = false;  // in the inventory; never reset

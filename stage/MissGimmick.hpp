@@ -31,6 +31,10 @@ class MissGimmick : public SceneBehaviour, public DropTarget, public TapTarget {
         .Field("oneTapGimmick", &MissGimmick::oneTapGimmick)
         .Heading("----- ギミック発動のアイテムを設定する -----")
         .Field("gimmickItem", &MissGimmick::gimmickItem)
+        .TakesTap("Miss", "oneTapGimmick")
+        .TakesItems("Miss", "gimmickItem")
+        .Plays(Effect::kFires, "Gimmick")
+        .EndsInMiss("AnimeEnd")
         .Method("AnimeEnd", &MissGimmick::AnimeEnd)
         .State("itemObj", &MissGimmick::itemObj);
   }

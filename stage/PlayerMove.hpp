@@ -36,6 +36,11 @@ class PlayerMove : public SceneBehaviour {
         .Required()
         .Field("missNum", &PlayerMove::missNum)
         .IndexOf("missNum")
+        .TakesHold(kPadName)
+        .Plays(Effect::kFires, "Clear")
+        .Plays(Effect::kFires, "Miss")
+        .EndsInClear("ClearAnimeEnd")
+        .EndsInMiss("AnimeEnd")
         .Method("AnimeEnd", &PlayerMove::AnimeEnd)
         .Method("ClearAnimeEnd", &PlayerMove::ClearAnimeEnd);
   }

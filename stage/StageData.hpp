@@ -29,6 +29,7 @@ class StageData : public SceneBehaviour {
         .Field("shake", &StageData::shake)
         .Field("moveObj", &StageData::moveObj)
         .Field("st2Tut", &StageData::st2Tut)
+        .KeepsOneScreen("oneSide")
         .Method("ShakeStart", &StageData::ShakeStart)
         .Method("ShakeStop", &StageData::ShakeStop);
   }

@@ -27,6 +27,9 @@ class TapGimmick : public SceneBehaviour, public TapTarget {
         .Field("tapCount", &TapGimmick::tapCount)
         .Field("bigObj", &TapGimmick::bigObj)
         .Field("hideObj", &TapGimmick::hideObj)
+        .TakesTap("TapGimmick", "tapCount")
+        .Plays(Effect::kFires, "Gimmick")
+        .EndsInClear("ClearEndAnime")
         .Method("ClearEndAnime", &TapGimmick::ClearEndAnime)
         .State("end", &TapGimmick::end);
   }

@@ -23,6 +23,7 @@ class TimeUp : public SceneBehaviour {
         .IndexOf("missNum")
         .Heading("----- 非表示にするオブジェクト -----")
         .Field("hideObj", &TimeUp::hideObj)
+        .EndsInMiss("AnimeEnd")
         .Method("TimeUpAnime", &TimeUp::TimeUpAnime)
         .Method("AnimeEnd", &TimeUp::AnimeEnd);
   }

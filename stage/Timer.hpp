@@ -45,6 +45,10 @@ class Timer : public SceneBehaviour {
         .IndexOf("missNum")
         .Heading("----- 非表示にするオブジェクト -----")
         .Field("hideObj", &Timer::hideObj)
+        .Plays(Effect::kStarts, "=animeName", "timerCount")
+        .Shows(Effect::kStarts, "hideObj", "timerCount")
+        .EndsInClear("AnimeEnd", "clear")
+        .EndsInMiss("AnimeEnd", "miss")
         .Method("AnimeEnd", &Timer::AnimeEnd)
         .Method("Shake", &Timer::Shake)
         .State("timeWait", &Timer::timeWait);

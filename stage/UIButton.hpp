@@ -25,6 +25,9 @@ class UIButton : public SceneBehaviour {
         .Field("showButtons", &UIButton::showButtons)
         .Heading("----- 取得するアイテム -----")
         .Field("itemPrefab", &UIButton::itemPrefab)
+        .Shows(Effect::kStarts, "showButtons")
+        .TakesClick("showButtons")
+        .Gives(Effect::kFires, "itemPrefab")
         .Method("GetButton",
                 static_cast<void (UIButton::*)(const std::string&)>(&UIButton::GetButton));
   }

@@ -77,6 +77,11 @@ size_t AnimationTrack::KeyCount() const {
   return std::visit([](const auto& keys) { return keys.size(); }, keys_);
 }
 
+bool AnimationTrack::AnyKeyOn() const {
+  const auto* keys = std::get_if<std::vector<Keyframe<bool>>>(&keys_);
+  return keys && std::any_of(keys->begin(), keys->end(), [](const auto& k) { return k.value; });
+}
+
 template <class T>
 std::optional<T> AnimationTrack::ValueAt(double t) const {
   const auto* keys = std::get_if<std::vector<Keyframe<T>>>(&keys_);

@@ -51,6 +51,8 @@ class AnimationTrack {
   Property GetProperty() const { return property_; }
   const std::string& Path() const { return path_; }
   size_t KeyCount() const;
+  // An active track with a key that switches its object on.
+  bool AnyKeyOn() const;
 
   // The value at time t; none when the track has no keys or holds another type (T is Vec3
   // for positions and scales, float for rotations, Color, SpriteRef, bool).

@@ -107,6 +107,25 @@ Json ClassJson(const ClassInfo& c, std::vector<const RecordInfo*>& records) {
     cue["cue"] = u->cue;
     if (!u->when.empty()) cue["when"] = u->when;
   }
+  static constexpr const char* kTriggerKinds[] = {"tap", "drop", "click", "hold", "count"};
+  for (const Trigger* t : c.AllTriggers()) {
+    Json& trigger = j["triggers"].emplace_back(Json::object());
+    trigger["kind"] = kTriggerKinds[static_cast<int>(t->kind)];
+    if (!t->tag.empty()) trigger["tag"] = t->tag;
+    if (!t->field.empty()) trigger["field"] = t->field;
+    if (!t->when.empty()) trigger["when"] = t->when;
+  }
+  static constexpr const char* kEffectKinds[] = {"play",  "show", "give",     "report",
+                                                 "clear", "miss", "oneScreen"};
+  for (const Effect* e : c.AllEffects()) {
+    Json& effect = j["effects"].emplace_back(Json::object());
+    effect["kind"] = kEffectKinds[static_cast<int>(e->kind)];
+    effect["on"] = e->on;
+    if (!e->what.empty()) effect["what"] = e->what;
+    if (!e->when.empty()) effect["when"] = e->when;
+    if (e->parent) effect["parent"] = true;
+    if (e->once) effect["once"] = true;
+  }
   std::unique_ptr<SceneBehaviour> fresh = c.create ? c.create() : nullptr;
   Json& fields = j["fields"] = Json::array();
   for (const FieldInfo* f : c.AllFields()) {
@@ -223,6 +242,99 @@ void Demands(std::string& md, const Json& c) {
   md += c["cues"].size() == 1 ? ": the content must have it.\n" : ": the content must have them.\n";
 }
 
+// A trigger's or effect's switches: "`oneTapGimmick` is set", "`Gimmick[].gimmickItem` is not
+// set" (any row), joined by "or".
+std::string Switches(const std::string& when, const Json& c) {
+  auto isInt = [&](const std::string& name) {
+    for (const Json& f : c["fields"])
+      if (Str(f, "name") == name) return Str(f, "type") == "int";
+    return false;
+  };
+  std::string out;
+  for (size_t from = 0; from <= when.size();) {
+    const size_t bar = std::min(when.find('|', from), when.size());
+    std::string term = when.substr(from, bar - from);
+    from = bar + 1;
+    const size_t rows = term.find("[].");
+    const size_t leaf = rows == std::string::npos ? 0 : rows + 3;
+    const bool off = term.compare(leaf, 1, "!") == 0;
+    if (off) term.erase(leaf, 1);
+    const char* is = off ? "` is not set" : isInt(term) ? "` is above 0" : "` is set";
+    out.append(out.empty() ? "`" : " or `").append(term).append(is);
+  }
+  return out;
+}
+
+// How the player sets it off and what it does then, as validate follows them.
+void Reach(std::string& md, const Json& c) {
+  if (c.contains("triggers")) {
+    md += "\nSet off by";
+    bool first = true;
+    for (const Json& t : c["triggers"]) {
+      md += first ? " " : "; ";
+      first = false;
+      const std::string kind = Str(t, "kind");
+      if (kind == "tap") {
+        md.append("a tap on its object, tagged \"").append(Str(t, "tag")).append("\"");
+      } else if (kind == "drop") {
+        md.append("an item of `").append(Str(t, "field"));
+        md.append("` dropped on its object, tagged \"").append(Str(t, "tag")).append("\"");
+      } else if (kind == "click") {
+        md.append("a click on a button of `").append(Str(t, "field")).append("`");
+      } else if (kind == "hold") {
+        md.append("the pointer held on the object named \"").append(Str(t, "tag")).append("\"");
+      } else {
+        md.append("as many reports as `").append(Str(t, "field")).append("` says");
+      }
+      if (t.contains("when")) md.append(", when ").append(Switches(Str(t, "when"), c));
+    }
+    md += ".\n";
+  }
+  if (!c.contains("effects")) return;
+  md += "\nDoes";
+  bool first = true;
+  for (const Json& e : c["effects"]) {
+    md += first ? " " : "; ";
+    first = false;
+    const std::string on = Str(e, "on"), kind = Str(e, "kind"), what = e.value("what", "");
+    if (on == Effect::kFires)
+      md += "as it fires, ";
+    else if (on == Effect::kStarts)
+      md += "while live, ";
+    else
+      md.append("from `").append(on).append("`, ");
+    if (kind == "play") {
+      md += "plays ";
+      if (!what.empty() && what[0] == '=')
+        md.append("the state named in `").append(what, 1).append("`");
+      else
+        md.append("\"").append(what).append("\"");
+      if (e.contains("parent")) md += " on its parent";
+    } else if (kind == "show") {
+      md.append("switches on `").append(what).append("`");
+    } else if (kind == "give") {
+      if (what.empty())
+        md += "goes into the inventory";
+      else
+        md.append("puts `").append(what).append("` into the inventory");
+    } else if (kind == "report") {
+      if (what.empty())
+        md += "counts one towards its parent";
+      else
+        md.append("counts one towards `").append(what).append("`");
+      if (e.contains("once")) md += ", once";
+    } else if (kind == "clear") {
+      md += "ends the stage in a clear";
+    } else if (kind == "miss") {
+      md += "ends the stage in a miss";
+    } else {
+      md += "keeps the camera on one screen";
+    }
+    if (e.contains("when")) md.append(" when ").append(Switches(Str(e, "when"), c));
+  }
+  md += ".\n";
+}
+
 void Methods(std::string& md, const Json& methods) {
   if (methods.empty()) return;
   md += "\nMethods:";
@@ -245,6 +357,7 @@ void ClassSection(std::string& md, const Json& c) {
   if (c.contains("doc")) md.append(Str(c, "doc")).append(".");
   md += "\n";
   Demands(md, c);
+  Reach(md, c);
   FieldTable(md, c["fields"]);
   if (c.contains("keys")) KeyTable(md, c["keys"]);
   Methods(md, c["methods"]);

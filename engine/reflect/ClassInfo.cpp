@@ -99,6 +99,20 @@ std::vector<const CueUse*> ClassInfo::AllCues() const {
   return out;
 }
 
+std::vector<const Trigger*> ClassInfo::AllTriggers() const {
+  std::vector<const Trigger*> out;
+  for (const ClassInfo* c = this; c; c = c->base)
+    for (const Trigger& t : c->triggers) out.push_back(&t);
+  return out;
+}
+
+std::vector<const Effect*> ClassInfo::AllEffects() const {
+  std::vector<const Effect*> out;
+  for (const ClassInfo* c = this; c; c = c->base)
+    for (const Effect& e : c->effects) out.push_back(&e);
+  return out;
+}
+
 ClassDB& ClassDB::Instance() {
   static ClassDB db;
   return db;

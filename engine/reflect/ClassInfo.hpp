@@ -64,6 +64,50 @@ struct CueUse {
   std::string when;
 };
 
+// How the player sets a behaviour off, as the game manager dispatches input. With the effects
+// below, the links the validator follows from what the player can do to a stage's clear. A
+// `field` or `when` may name a list's records, "rows[].field"; `when` joins switches with '|'
+// (any of them), and a switch is on when its field is true, a positive number, a reference
+// that is set, or a text or list that is not empty ("!field": when it is not).
+struct Trigger {
+  enum class Kind {
+    Tap,    // a tap on its object, tagged `tag`, through a hit box that is on
+    Drop,   // an item of the references `field` dropped on its object, tagged `tag`, onto a
+            // trigger hit box that is on
+    Click,  // a click on a button among the objects `field`
+    Hold,   // the pointer held on the object named `tag`
+    Count,  // reports (Effect::Report) from others reaching the int `field`
+  };
+  Kind kind;
+  std::string tag;
+  std::string field;
+  std::string when;
+};
+
+// What a behaviour does when it fires (any of its triggers), when its object is live, or when
+// one of its methods is called (by a clip event or a button).
+struct Effect {
+  static constexpr const char* kFires = "(fires)";
+  static constexpr const char* kStarts = "(starts)";
+  enum class Kind {
+    Play,       // its object's animator (or its parent's) plays `what`; "=field" names the
+                // text field (or "rows[].field") that holds the state
+    Show,       // switches on the objects of the references `what`
+    Give,       // puts the items of the references `what` into the inventory ("": itself)
+    Report,     // counts one towards the behaviour of the reference `what`, or ("") the
+                // counting behaviour of its parent object
+    Clear,      // ends the stage in a clear: shows its clear message
+    Miss,       // ends the stage in a miss: shows its miss message
+    OneScreen,  // keeps the camera on the stage's left half (no pan arrows)
+  };
+  Kind kind;
+  std::string on;  // kFires, kStarts or a method's name
+  std::string what;
+  std::string when;
+  bool parent = false;  // Play: on the parent object's animator
+  bool once = false;    // Report: a reporter counts once, however often it fires
+};
+
 // Applies a parsed key to one new instance of its class.
 using KeySetter = std::function<void(SceneBehaviour& behaviour, const InstanceMap& instance)>;
 
@@ -98,6 +142,8 @@ struct ClassInfo {
   std::vector<NamedObjectNeed> needs;
   std::vector<ParentNeed> parentNeeds;
   std::vector<CueUse> cues;
+  std::vector<Trigger> triggers;
+  std::vector<Effect> effects;
 
   // Own members first, then the base's.
   const MethodInfo* FindMethod(std::string_view method) const;
@@ -115,6 +161,8 @@ struct ClassInfo {
   std::vector<const NamedObjectNeed*> AllNeeds() const;
   std::vector<const ParentNeed*> AllParentNeeds() const;
   std::vector<const CueUse*> AllCues() const;
+  std::vector<const Trigger*> AllTriggers() const;
+  std::vector<const Effect*> AllEffects() const;
 };
 
 // Whether any of the classes (an object's) offers a method of that name, and all of their
@@ -177,6 +225,52 @@ class ClassBuilder : public FieldListBuilder<T, ClassBuilder<T>> {
     info_.cues.push_back({std::move(folder), std::move(cue), std::move(whenField)});
     return *this;
   }
+  // See Trigger.
+  ClassBuilder& TakesTap(std::string tag, std::string when = {}) {
+    return AddTrigger({Trigger::Kind::Tap, std::move(tag), {}, std::move(when)});
+  }
+  ClassBuilder& TakesItems(std::string tag, std::string field, std::string when = {}) {
+    return AddTrigger({Trigger::Kind::Drop, std::move(tag), std::move(field), std::move(when)});
+  }
+  ClassBuilder& TakesClick(std::string buttonsField) {
+    return AddTrigger({Trigger::Kind::Click, {}, std::move(buttonsField), {}});
+  }
+  ClassBuilder& TakesHold(std::string objectName) {
+    return AddTrigger({Trigger::Kind::Hold, std::move(objectName), {}, {}});
+  }
+  ClassBuilder& CountsTo(std::string targetField) {
+    return AddTrigger({Trigger::Kind::Count, {}, std::move(targetField), {}});
+  }
+  // See Effect; `on` is Effect::kFires, Effect::kStarts or a method's name.
+  ClassBuilder& Plays(std::string on, std::string state, std::string when = {}) {
+    return AddEffect({Effect::Kind::Play, std::move(on), std::move(state), std::move(when)});
+  }
+  ClassBuilder& PlaysOnParent(std::string on, std::string state, std::string when = {}) {
+    Effect e{Effect::Kind::Play, std::move(on), std::move(state), std::move(when)};
+    e.parent = true;
+    return AddEffect(std::move(e));
+  }
+  ClassBuilder& Shows(std::string on, std::string field, std::string when = {}) {
+    return AddEffect({Effect::Kind::Show, std::move(on), std::move(field), std::move(when)});
+  }
+  ClassBuilder& Gives(std::string on, std::string field, std::string when = {}) {
+    return AddEffect({Effect::Kind::Give, std::move(on), std::move(field), std::move(when)});
+  }
+  ClassBuilder& Reports(std::string on, std::string field, std::string when = {},
+                        bool once = false) {
+    Effect e{Effect::Kind::Report, std::move(on), std::move(field), std::move(when)};
+    e.once = once;
+    return AddEffect(std::move(e));
+  }
+  ClassBuilder& EndsInClear(std::string on, std::string when = {}) {
+    return AddEffect({Effect::Kind::Clear, std::move(on), {}, std::move(when)});
+  }
+  ClassBuilder& EndsInMiss(std::string on, std::string when = {}) {
+    return AddEffect({Effect::Kind::Miss, std::move(on), {}, std::move(when)});
+  }
+  ClassBuilder& KeepsOneScreen(std::string when = {}) {
+    return AddEffect({Effect::Kind::OneScreen, Effect::kStarts, {}, std::move(when)});
+  }
   // See ClassInfo::state; member may be private (Describe is the class's own).
   template <class V, class C>
   ClassBuilder& State(std::string name, V C::*member) {
@@ -230,6 +324,14 @@ class ClassBuilder : public FieldListBuilder<T, ClassBuilder<T>> {
   }
 
  private:
+  ClassBuilder& AddTrigger(Trigger t) {
+    info_.triggers.push_back(std::move(t));
+    return *this;
+  }
+  ClassBuilder& AddEffect(Effect e) {
+    info_.effects.push_back(std::move(e));
+    return *this;
+  }
   ClassBuilder& Add(std::string name, MethodArg::Kind param, bool returnsBool,
                     std::function<bool(SceneBehaviour&, const MethodArg&)> invoke) {
     info_.methods.push_back({std::move(name), param, returnsBool, std::move(invoke)});

@@ -93,6 +93,7 @@ KeyApply<ScreenButton> ScreenButton::ParseOnClick(const Json& value, const Json&
   return [bindings](ScreenButton& button, const InstanceMap& map) {
     for (const Binding& binding : bindings) {
       Ref<SceneObject> target(map.ObjectFor(binding.target));
+      button.bindings.push_back({target, binding.method});
       button.AddListener([target, method = binding.method, arg = binding.arg] {
         if (SceneObject* o = target.Get()) o->SendMethod(method, arg);
       });

@@ -177,6 +177,12 @@ class ScreenButton : public SceneBehaviour {
   // so a locked button looks locked.
   Color disabledColor{0.6f, 0.6f, 0.6f, 0.6f};
   std::vector<std::function<void()>> onClick;
+  // What the authored "onClick" calls, for tools that follow a click without making one.
+  struct Call {
+    Ref<SceneObject> target;
+    std::string method;
+  };
+  std::vector<Call> bindings;
 
   void AddListener(std::function<void()> listener) { onClick.push_back(std::move(listener)); }
   void RemoveAllListeners() { onClick.clear(); }
