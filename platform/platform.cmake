@@ -15,6 +15,7 @@ hk_warnings(hk_headless)
 set(HK_SDL AUTO CACHE STRING "Build the desktop window (platform/sdl): AUTO, ON or OFF")
 set_property(CACHE HK_SDL PROPERTY STRINGS AUTO ON OFF)
 set(HK_HAVE_SDL OFF)
+# The web build never has the host's SDL2 (its headers would bring the host's libc).
 if(NOT HK_SDL STREQUAL "OFF" AND NOT EMSCRIPTEN)
   find_package(PkgConfig QUIET)
   if(PkgConfig_FOUND)

@@ -167,8 +167,10 @@ TEST_F(SaveDataTest, ASaveFileThatIsNotARegularFileIsSetAsideWithoutBeingRead) {
     std::function<void(const fs::path&)> make;
     fs::file_type type;
   } cases[] = {
+#ifndef __EMSCRIPTEN__  // the web build's in-memory file system has no FIFOs
       {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
        fs::file_type::fifo},
+#endif
       {"a folder", [](const fs::path& p) { fs::create_directory(p); }, fs::file_type::directory},
   };
   for (const auto& c : cases) {
