@@ -96,7 +96,7 @@ export async function step(name, seconds, fn) {
   });
   try {
     const value = await Promise.race([fn(), limit]);
-    console.log(`ok: ${name}`);
+    process.stderr.write(`ok: ${name}\n`);
     return value;
   } catch (e) {
     const err = new Error(`step "${name}" failed: ${e && e.message ? e.message : e}`);
