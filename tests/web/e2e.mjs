@@ -48,8 +48,10 @@ const SELECT_STAGE_2 = [
 // select to open.
 const BEFORE_TOUCH = 40;
 const AFTER_TOUCH = 10;
-// After stage 1's script, for the clear screen's buttons to settle before the screenshot.
+// After stage 1's script, for the clear screen's buttons to settle before the screenshot;
+// after stage 2's, to the frame of the desktop's docs/screenshots/clear-ja.png (12 s).
 const CLEAR_SETTLE = 40;
+const CLEAR_2_SETTLE = 220;
 
 const STAGE_1_CLEAR = '"ev":"clear","n":0}';
 const STAGE_2_START = '"ev":"stage","n":1}';
@@ -117,9 +119,11 @@ function sameSave(page, dataDir, what) {
 }
 
 await run(async (atEnd) => {
-  check(existsSync(path.join(webDir, 'index.html')) && existsSync(path.join(webDir, 'files.json')),
-    `${webDir} holds no web build (index.html, files.json): scripts/play --web --build-only makes it`);
-  check(existsSync(hitokoma), `no headless runner at ${hitokoma}: build it first (cmake --build build)`);
+  await step('find the web build and the headless runner', 5, async () => {
+    check(existsSync(path.join(webDir, 'index.html')) && existsSync(path.join(webDir, 'files.json')),
+      `${webDir} holds no web build (index.html, files.json): scripts/play --web --build-only makes it`);
+    check(existsSync(hitokoma), `no headless runner at ${hitokoma}: build it first (cmake --build build)`);
+  });
   mkdirSync(outDir, { recursive: true });
   const work = mkdtempSync(path.join(tmpdir(), 'hitokoma-e2e-'));
   atEnd(() => rmSync(work, { recursive: true, force: true }));
@@ -222,11 +226,13 @@ await run(async (atEnd) => {
 
   await step("offline, stage 2's solution clears it as headless", 120, async () => {
     await runScript(page, STAGE_2, '02-hungry-dog.script');
+    await page.evaluate((n) => window.hitokoma.step(n), CLEAR_2_SETTLE);
     const log = await pageLog(page);
     check(log.some((l) => l.includes(STAGE_2_CLEAR)), 'no clear of stage 2 in the log');
-    await page.locator('canvas').screenshot({ path: path.join(outDir, 'clear-2-offline.png') });
+    await page.locator('canvas').screenshot({ path: path.join(outDir, 'clear-2.png') });
     cpSync(data2, data3, { recursive: true });
-    const desk = headless(work, 'stage-2-offline', STAGE_2, { screen, dataDir: data3, offline: true });
+    const desk = headless(work, 'stage-2-offline', `${STAGE_2}\nframes ${CLEAR_2_SETTLE}\n`,
+      { screen, dataDir: data3, offline: true });
     noErrors(log, 'stage 2 offline');
     sameLog(log, desk, 'stage-2-offline', work);
     sameSave(await savedText(page), data3, 'after stage 2');
