@@ -9,6 +9,14 @@
 #include "engine/base/Time.hpp"
 #include "engine/platform/Render.hpp"
 
+// A browser build without threads raises the events on the frame's own thread, in the same
+// order and at the same game times.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define HK_ADS_INLINE 1
+#else
+#define HK_ADS_INLINE 0
+#endif
+
 namespace hk {
 
 struct LocalAdService::Unit {
@@ -83,7 +91,7 @@ std::shared_ptr<Ad> LocalAdService::Create(AdFormat format, std::string_view uni
 void LocalAdService::Schedule(double delay, std::shared_ptr<Unit> unit, AdEvent event,
                               std::function<void()> callback) {
   queue_.push_back({now_ + delay, seq_++, std::move(unit), event, std::move(callback)});
-  if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
+  if (!HK_ADS_INLINE && !worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
 }
 
 void LocalAdService::Load(const std::shared_ptr<Unit>& unit) {
@@ -148,24 +156,28 @@ void LocalAdService::WorkerLoop() {
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || working_; });
     if (stop_) return;
-    for (;;) {
-      // Earliest first; equal times in the order they were scheduled.
-      auto next = std::min_element(queue_.begin(), queue_.end(), [](const auto& a, const auto& b) {
-        return a.at < b.at || (a.at == b.at && a.seq < b.seq);
-      });
-      if (next == queue_.end() || next->at > target_ + kTimeSlack) break;
-      Pending p = std::move(*next);
-      queue_.erase(next);
-      auto handlers = Raise(p);
-      lock.unlock();
-      for (auto& h : handlers)
-        if (h) h();
-      handlers.clear();
-      p = Pending{};
-      lock.lock();
-    }
+    RaiseDue(lock);
     working_ = false;
     done_.notify_all();
+  }
+}
+
+void LocalAdService::RaiseDue(std::unique_lock<std::mutex>& lock) {
+  for (;;) {
+    // Earliest first; equal times in the order they were scheduled.
+    auto next = std::min_element(queue_.begin(), queue_.end(), [](const auto& a, const auto& b) {
+      return a.at < b.at || (a.at == b.at && a.seq < b.seq);
+    });
+    if (next == queue_.end() || next->at > target_ + kTimeSlack) break;
+    Pending p = std::move(*next);
+    queue_.erase(next);
+    auto handlers = Raise(p);
+    lock.unlock();
+    for (auto& h : handlers)
+      if (h) h();
+    handlers.clear();
+    p = Pending{};
+    lock.lock();
   }
 }
 
@@ -175,7 +187,9 @@ void LocalAdService::Frame(double time, DrawList& list) {
   target_ = time;
   const bool due = std::any_of(queue_.begin(), queue_.end(),
                                [&](const Pending& p) { return p.at <= time + kTimeSlack; });
-  if (due) {
+  if (due && HK_ADS_INLINE) {
+    RaiseDue(lock);
+  } else if (due) {
     working_ = true;
     wake_.notify_all();
     done_.wait(lock, [&] { return !working_; });

@@ -53,6 +53,8 @@ class LocalAdService : public AdService {
   void Drop(Unit& unit);
   // On the worker: the state change of one event and its handlers.
   std::vector<std::function<void()>> Raise(Pending& p);
+  // Raises every event due by target_, each one's handlers outside the lock.
+  void RaiseDue(std::unique_lock<std::mutex>& lock);
   void WorkerLoop();
   void Draw(DrawList& list) const;
 
