@@ -228,7 +228,33 @@ bool LocalAdService::CoversScreen() const {
   return false;
 }
 
+void LocalAdService::SetDrawsCards(bool draws) {
+  std::lock_guard lock(mutex_);
+  drawsCards_ = draws;
+}
+
+LocalAdService::OnScreen LocalAdService::Shown() const {
+  std::lock_guard lock(mutex_);
+  OnScreen shown;
+  for (const auto& weak : units_) {
+    auto u = weak.lock();
+    if (!u || u->destroyed) continue;
+    if (u->format == AdFormat::Banner && u->loaded && u->wantShow) shown.banner = true;
+    if (!u->showing || shown.card) continue;
+    shown.card = true;
+    shown.rewarded = u->format == AdFormat::Rewarded;
+    shown.secondsLeft = SecondsLeft(*u);
+  }
+  return shown;
+}
+
+int LocalAdService::SecondsLeft(const Unit& u) const {
+  const double length = u.format == AdFormat::Rewarded ? kRewardedCountdown : kInterstitialShown;
+  return std::max(0, static_cast<int>(std::ceil(length - (now_ - u.shownAt) - 1e-6)));
+}
+
 void LocalAdService::Draw(DrawList& list) const {
+  if (!drawsCards_) return;
   const auto w = static_cast<float>(list.width), h = static_cast<float>(list.height);
   const Color ink{0.2f, 0.2f, 0.25f, 1}, paper{0.96f, 0.96f, 0.9f, 1};
   for (const auto& weak : units_) {
@@ -249,8 +275,7 @@ void LocalAdService::Draw(DrawList& list) const {
     const float size = w * 0.06f;
     list.items.push_back(Label(Box(m, top, w - m, top + (bottom - top) * 0.5f),
                                rewarded ? "Rewarded video" : "Advertisement", size, ink));
-    const double length = rewarded ? kRewardedCountdown : kInterstitialShown;
-    const int left = std::max(0, static_cast<int>(std::ceil(length - (now_ - u->shownAt) - 1e-6)));
+    const int left = SecondsLeft(*u);
     list.items.push_back(Label(Box(m, top + (bottom - top) * 0.5f, w - m, bottom),
                                std::to_string(left), size * 1.5f, ink));
   }

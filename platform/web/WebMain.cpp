@@ -135,12 +135,12 @@ void hk_pointer(int kind, float x, float y) {
   }
 }
 
-// A script of `hitokoma run` on a new session, as the runner plays it: 0 when it ran,
-// 2 for a bad line, 1 when the game is not running; hk_result() says why.
+// A script of `hitokoma run`, played on from the frame the game is at, as the runner plays
+// it: 0 when it ran, 2 for a bad line, 1 when the game is not running; hk_result() says why.
 int hk_run_script(const char* text, const char* name) {
   auto& g = TheGame();
   g.result.clear();
-  if (!g.content) {
+  if (!g.session) {
     g.result = "the game is not running";
     return 1;
   }
@@ -150,7 +150,6 @@ int hk_run_script(const char* text, const char* name) {
     g.result = hk::AtScriptLine(scriptName, steps.Error().at, steps.Error().what).Message();
     return 2;
   }
-  hk::NewSession(g);
   hk::Scene& scene = g.session->GetScene();
   hk::PageHost host(scene, *g.platform);
   hk::app::ScriptRun run(scene, host, hk::kFrameSeconds, scriptName);

@@ -19,6 +19,7 @@ void hk_js_share(const char* text, const char* url);
 void hk_js_data_written(const char* dir);
 void hk_js_log_error(const char* line);
 int hk_js_online();
+void hk_js_ads(int banner, int card, int rewarded, int secondsLeft);
 }
 
 namespace hk {
@@ -128,7 +129,11 @@ void WebMixer::Advance(double dt) {
 // ----- the platform
 
 WebPlatform::WebPlatform(std::filesystem::path dataDir, std::filesystem::path resourceRoot)
-    : dataDir_(std::move(dataDir)), resourceRoot_(std::move(resourceRoot)) {}
+    : dataDir_(std::move(dataDir)), resourceRoot_(std::move(resourceRoot)) {
+  // The page shows the cards over the canvas.
+  ads_.SetDrawsCards(false);
+  hk_js_ads(0, 0, 0, 0);
+}
 
 void WebPlatform::PersistentDataWritten(const std::filesystem::path&) {
   hk_js_data_written(dataDir_.c_str());
@@ -169,6 +174,10 @@ void WebPlatform::EndFrame(const DrawList&) {
     out << "canvas";
   }
   pendingCaptures_.clear();
+  if (const LocalAdService::OnScreen shown = ads_.Shown(); shown != adsShown_) {
+    adsShown_ = shown;
+    hk_js_ads(shown.banner, shown.card, shown.rewarded, shown.secondsLeft);
+  }
 }
 
 }  // namespace hk

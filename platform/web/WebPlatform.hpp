@@ -104,6 +104,7 @@ class WebPlatform : public Platform {
   WebRenderer renderer_;
   WebMixer mixer_;
   LocalAdService ads_;
+  LocalAdService::OnScreen adsShown_;
   PointerInput pointer_;
   std::vector<std::filesystem::path> pendingCaptures_;
 };

@@ -326,6 +326,7 @@
     const dpr = window.devicePixelRatio || 1;
     const pw = Math.min(GAME_W, Math.round(w * dpr));
     const ph = Math.round((pw * GAME_H) / GAME_W);
+    if (typeof placeAds === 'function') placeAds();
     if (canvas.width !== pw || canvas.height !== ph) {
       canvas.width = pw;
       canvas.height = ph;
@@ -601,7 +602,49 @@
     }, 'image/png');
   }
 
+  // ----- the advertising layer's banner and cards, over the canvas; touches go through to
+  // the game, which leaves them alone while a card is up
+
+  const adLayer = document.createElement('div');
+  adLayer.id = 'ads';
+  document.body.appendChild(adLayer);
+  let adsShown = { banner: false, card: false, rewarded: false, secondsLeft: 0 };
+
+  function placeAds() {
+    adLayer.replaceChildren();
+    const { banner, card, rewarded, secondsLeft } = adsShown;
+    const unit = shown.w / GAME_W;
+    if (banner) {
+      const h = Math.round((GAME_W * 50) / 320) * unit;
+      const b = document.createElement('div');
+      b.className = 'hk-ad';
+      Object.assign(b.style, { left: shown.x + 'px', top: shown.y + shown.h - h + 'px', width: shown.w + 'px', height: h + 'px', fontSize: h * 0.35 + 'px' });
+      b.textContent = 'Advertisement';
+      adLayer.appendChild(b);
+    }
+    if (card) {
+      const cover = document.createElement('div');
+      cover.className = 'hk-ad-cover';
+      Object.assign(cover.style, { left: shown.x + 'px', top: shown.y + 'px', width: shown.w + 'px', height: shown.h + 'px' });
+      const c = document.createElement('div');
+      c.className = 'hk-ad-card';
+      c.style.fontSize = GAME_W * 0.06 * unit + 'px';
+      const title = document.createElement('div');
+      title.textContent = rewarded ? 'Rewarded video' : 'Advertisement';
+      const count = document.createElement('div');
+      count.style.fontSize = '150%';
+      count.textContent = String(secondsLeft);
+      c.append(title, count);
+      cover.appendChild(c);
+      adLayer.appendChild(cover);
+    }
+  }
+
   const page = {
+    ads(banner, card, rewarded, secondsLeft) {
+      adsShown = { banner, card, rewarded, secondsLeft };
+      placeAds();
+    },
     sprite(id, name, shape, color, label, w, h) {
       const s = { name, shape, color, label, w, h, path: spriteFiles.get(name) || null };
       sprites.set(id, s);
@@ -738,10 +781,13 @@
     for (const [kind, x, y] of queued.splice(0)) Module._hk_pointer(kind, x, y);
     started = true;
 
-    // The first frame, shown once its images are in.
-    Module._hk_frame(1);
-    await imagesSettled();
-    if (lastFrame) render(lastFrame);
+    // The first frame, shown once its images are in. A test runs every frame itself, the
+    // first one too, so that its frames count as the headless runner's do.
+    if (!testMode) {
+      Module._hk_frame(1);
+      await imagesSettled();
+      if (lastFrame) render(lastFrame);
+    }
     progress.classList.add('done');
     hk.firstFrameMs = performance.now();
     resolveReady();

@@ -25,6 +25,9 @@ mergeInto(LibraryManager.library, {
   hk_js_log_error: function (line) {
     Module.page.logError(UTF8ToString(line));
   },
+  hk_js_ads: function (banner, card, rewarded, secondsLeft) {
+    Module.page.ads(banner !== 0, card !== 0, rewarded !== 0, secondsLeft);
+  },
   hk_js_online: function () {
     return Module.page.online() ? 1 : 0;
   },
