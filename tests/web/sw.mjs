@@ -22,7 +22,8 @@ function writeBuild(dir, build) {
     'index.html':
       `<!doctype html><meta charset="utf-8"><title>build ${build}</title>\n` +
       '<script src="app.js"></script>\n' +
-      "<script>navigator.serviceWorker.register('sw.js');</script>\n",
+      // A stage file loaded before the worker is there, as the game's page loads ahead.
+      "<script>fetch('stage-01/early.txt').then(() => navigator.serviceWorker.register('sw.js'));</script>\n",
     'app.js':
       `window.appBuild = '${build}';\n` +
       'window.load = async (p) => {\n' +
@@ -31,6 +32,7 @@ function writeBuild(dir, build) {
       '};\n',
     'stage-01/ドア@2x.txt': `door of build ${build}\n`,
     'stage-01/b.txt': `b of build ${build}\n`,
+    'stage-01/early.txt': `early of build ${build}\n`,
     'rest.txt': `rest of build ${build}\n`,
   };
   const groups = { 'index.html': 'first', 'app.js': 'first', 'rest.txt': 'rest' };
@@ -112,11 +114,14 @@ await run(async (atEnd) => {
   const page = await context.newPage();
   page.setDefaultTimeout(15000);
 
-  await step('first visit: the first frame cached, and nothing else', 20, async () => {
+  await step('first visit: the first frame cached, and what the page had loaded', 20, async () => {
     await page.goto(server.url);
     await until(page, () => navigator.serviceWorker.controller !== null, null,
       'the worker never took the page');
-    const files = checkOnly(await cacheState(page), a, ['index.html', 'app.js', 'files.json']);
+    await until(page, async () => !!(await caches.match('stage-01/early.txt')), null,
+      'the stage file the page loaded before the worker came was never cached', 5);
+    const files = checkOnly(await cacheState(page), a,
+      ['index.html', 'app.js', 'files.json', 'stage-01/early.txt']);
     check(!files['stage-01/b.txt'] && !files['rest.txt'], `cached too much: ${Object.keys(files)}`);
   });
 

@@ -17,6 +17,8 @@ const PREFIX = 'hitokoma-';
 const POINTER = 'hitokoma-current';
 const MANIFEST = 'files.json';
 const PAGE = 'index.html';
+// Taken up with the first frame's files: the page and what adds it to a home screen.
+const APP_FILES = [PAGE, 'manifest.webmanifest', 'icon-192.png', 'icon-512.png'];
 
 const scope = new URL(self.registration.scope);
 
@@ -95,7 +97,7 @@ async function takeUpLatest() {
     try {
       const cache = await caches.open(name);
       const wanted = new Set(manifest.first || []);
-      if (manifest.files[PAGE]) wanted.add(PAGE);
+      for (const path of APP_FILES) if (manifest.files[path]) wanted.add(path);
       for (const path of wanted) {
         if (await cache.match(keyOf(path))) continue;
         await cache.put(keyOf(path), await fetchChecked(path, manifest));
@@ -210,12 +212,32 @@ self.addEventListener('install', (event) => {
   event.waitUntil(takeUpLatest().then(() => self.skipWaiting()));
 });
 
+// What the page fetched before this worker took it, as the browser's own cache still holds it
+// (no network), goes into this build's cache when it is this build's: on a first visit the
+// page has loaded much by then, and a file of a stage, loaded whole, triggers nothing later.
+async function adoptLoaded(cur) {
+  for (const [path, file] of Object.entries(cur.manifest.files)) {
+    if (path === 'sw.js' || (await cur.cache.match(keyOf(path)))) continue;
+    let res;
+    try {
+      res = await fetch(keyOf(path), { cache: 'only-if-cached', mode: 'same-origin' });
+    } catch {
+      continue;
+    }
+    if (!res.ok) continue;
+    const body = await res.arrayBuffer();
+    if (body.byteLength !== file.bytes || (await sha256Hex(body)) !== file.sha256) continue;
+    await cur.cache.put(keyOf(path), new Response(body, { status: 200, headers: res.headers }));
+  }
+}
+
 self.addEventListener('activate', (event) => {
   event.waitUntil(
     (async () => {
       const cur = await current();
       if (cur) await dropOtherBuilds(cur.build);
       await self.clients.claim();
+      if (cur) await adoptLoaded(cur);
     })(),
   );
 });
