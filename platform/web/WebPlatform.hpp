@@ -15,7 +15,7 @@
 #include "engine/platform/Mixer.hpp"
 #include "engine/platform/Platform.hpp"
 #include "engine/platform/Render.hpp"
-#include "platform/sdl/PointerInput.hpp"
+#include "engine/platform/PointerInput.hpp"
 
 namespace hk {
 

@@ -27,16 +27,15 @@ endif()
 # No libcrypto for wasm: the save file's cipher comes from the page.
 set(HK_CRYPTO_LIBS "")
 set(HK_WEB_GAME_EXCLUDE "/save/(StringEncryptor|Base64)\\.cpp$")
-set(HK_WEB_GAME_SOURCES ${CMAKE_CURRENT_LIST_DIR}/SaveCipher.cpp)
+set(HK_WEB_GAME_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/app/WebSaveCipher.cpp)
 
 function(hk_web_targets)
   file(GLOB web_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/*.cpp)
-  list(FILTER web_sources EXCLUDE REGEX "/SaveCipher\\.cpp$")
   add_executable(hitokoma_web ${web_sources}
+                 ${CMAKE_CURRENT_SOURCE_DIR}/app/WebMain.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/app/Script.cpp
                  ${CMAKE_CURRENT_SOURCE_DIR}/app/ScriptDriver.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/app/Runner.cpp
-                 ${CMAKE_CURRENT_SOURCE_DIR}/platform/sdl/PointerInput.cpp)
+                 ${CMAKE_CURRENT_SOURCE_DIR}/app/Runner.cpp)
   set_target_properties(hitokoma_web PROPERTIES OUTPUT_NAME hitokoma SUFFIX .js)
   target_link_libraries(hitokoma_web PRIVATE hitokoma_game hk_content hk_headless)
   hk_warnings(hitokoma_web)
