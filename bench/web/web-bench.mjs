@@ -41,7 +41,7 @@ function sizes() {
     add(out.all, bytes.length, gz);
     if (first.has(p)) add(out.first, bytes.length, gz);
   }
-  return { build: manifest.build, ...out };
+  return { build: manifest.build, ...out, firstList: [...first] };
 }
 
 const median = (xs) => {
@@ -67,14 +67,42 @@ await run(async (atEnd) => {
           const page = await context.newPage();
           await page.goto(server.url);
           await page.waitForFunction(() => window.hitokoma && window.hitokoma.ready, null, { timeout: 30000 });
-          return await page.evaluate(() => window.hitokoma.ready.then(() => window.hitokoma.firstFrameMs));
+          return await page.evaluate(() =>
+            window.hitokoma.ready.then(() => {
+              const at = window.hitokoma.firstFrameMs;
+              // What the page really fetched for it, beside what files.json says.
+              const loaded = performance
+                .getEntriesByType('resource')
+                .filter((e) => e.responseEnd <= at)
+                .map((e) => decodeURIComponent(new URL(e.name).pathname.slice(1)));
+              return { ms: at, loaded };
+            }),
+          );
         } finally {
           await context.close();
         }
       }),
     );
   }
-  const frame = { runs, median: median(times), min: Math.min(...times), max: Math.max(...times), times };
+  const ms = times.map((t) => t.ms);
+  const frame = { runs, median: median(ms), min: Math.min(...ms), max: Math.max(...ms), times: ms };
+  // The files the first load fetched before its first frame (the page itself comes first).
+  const fetchedFirst = { files: 0, raw: 0, gzip: 0, notInFirst: [] };
+  const firstSet = new Set([...(size.firstList || [])]);
+  for (const p of new Set(['index.html', ...times[0].loaded])) {
+    let bytes;
+    try {
+      bytes = readFileSync(path.join(webDir, p === '' ? 'index.html' : p));
+    } catch {
+      continue;
+    }
+    fetchedFirst.files += 1;
+    fetchedFirst.raw += bytes.length;
+    fetchedFirst.gzip += gzipSync(bytes, { level: 9 }).length;
+    if (!firstSet.has(p)) fetchedFirst.notInFirst.push(p);
+  }
+  size.fetchedFirst = fetchedFirst;
+  delete size.firstList;
   if (asJson) {
     console.log(JSON.stringify({ size, firstFrameMs: frame }, null, 2));
     return;
@@ -86,6 +114,11 @@ await run(async (atEnd) => {
   for (const [key, label] of Object.entries(names)) {
     const s = size[key];
     console.log(`| ${label} | ${s.files} | ${kb(s.raw)} | ${kb(s.gzip)} |`);
+  }
+  const f = size.fetchedFirst;
+  console.log(`| fetched before the first frame | ${f.files} | ${kb(f.raw)} | ${kb(f.gzip)} |`);
+  if (f.notInFirst.length) {
+    console.log(`(of them not in "first": ${f.notInFirst.length} files: ${f.notInFirst.slice(0, 8).join(', ')}${f.notInFirst.length > 8 ? ', ...' : ''})`);
   }
   console.log(
     `first interactive frame (hitokoma.firstFrameMs, ${runs} fresh loads): median ${frame.median.toFixed(0)} ms, ` +
