@@ -20,9 +20,9 @@ set_target_properties(nlohmann_json::nlohmann_json PROPERTIES
 # handling is the smallest that catches them.
 add_compile_options(-fwasm-exceptions)
 add_link_options(-fwasm-exceptions)
-if(NOT CMAKE_BUILD_TYPE OR CMAKE_BUILD_TYPE STREQUAL "Release")
-  set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG")
-endif()
+# Small first: the module is most of what the first frame waits for.
+set(CMAKE_CXX_FLAGS_RELEASE "-Oz -DNDEBUG -flto")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-Oz -flto")
 
 # No libcrypto for wasm: the save file's cipher comes from the page.
 set(HK_CRYPTO_LIBS "")
@@ -44,7 +44,7 @@ function(hk_web_targets)
   string(JOIN "," exports ${exports})
   target_link_options(hitokoma_web PRIVATE
     -sMODULARIZE=1 -sEXPORT_NAME=HitokomaModule -sENVIRONMENT=web
-    -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1
+    -sMALLOC=emmalloc -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=33554432 -sFORCE_FILESYSTEM=1
     -sEXPORTED_FUNCTIONS=${exports}
     -sEXPORTED_RUNTIME_METHODS=ccall,cwrap,UTF8ToString,stringToUTF8,lengthBytesUTF8,FS
     --js-library ${CMAKE_CURRENT_SOURCE_DIR}/platform/web/js/library.js)

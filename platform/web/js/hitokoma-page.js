@@ -26,6 +26,7 @@
     rejectReady = reject;
   });
   hk.firstFrameMs = undefined;
+  hk.firstFiles = []; // what was fetched before the first frame was shown
   hk.test = testMode;
 
   const canvas = document.getElementById('game');
@@ -55,6 +56,7 @@
   function fetchBytes(path, counted) {
     let p = fetched.get(path);
     if (p) return p;
+    if (!hk.firstFrameMs) hk.firstFiles.push(path);
     p = fetch(encodeURI(path)).then(async (response) => {
       if (!response.ok) throw new Error(path + ': ' + response.status + ' ' + response.statusText);
       if (!counted || !response.body) {
@@ -267,7 +269,12 @@
       const ay = c[5] - c[7];
       const bx = c[0] - c[6];
       const by = c[1] - c[7];
-      if (Math.abs(ax * by - ay * bx) < 1e-9) continue;
+      // Nothing is drawn (nor fetched) for a box of no area or off the screen.
+      if (Math.abs(ax * by - ay * bx) < 0.5) continue;
+      const xs = [c[0], c[2], c[4], c[6]];
+      const ys = [c[1], c[3], c[5], c[7]];
+      if (Math.max(...xs) <= 0 || Math.min(...xs) >= w || Math.max(...ys) <= 0 || Math.min(...ys) >= (f[1] || GAME_H))
+        continue;
       ctx.setTransform(k * ax, k * ay, k * bx, k * by, k * c[6], k * c[7]);
       const s = sprites.get(f[o + 1]);
       if (!s) {
@@ -461,8 +468,9 @@
     const a = audioContext();
     const path = soundFiles.get(v.name);
     if (!a || !path || a.state !== 'running') return;
+    // Sound waits for the first frame: what it needs loads first.
     const asked = performance.now();
-    bufferFor(path).then((buffer) => {
+    hk.ready.then(() => bufferFor(path)).then((buffer) => {
       if (v.dead || v.source || a.state !== 'running') return;
       // An effect that comes too late is left out; music starts whenever it can.
       if (!v.music && performance.now() - asked > 300) return;
@@ -648,7 +656,6 @@
     sprite(id, name, shape, color, label, w, h) {
       const s = { name, shape, color, label, w, h, path: spriteFiles.get(name) || null };
       sprites.set(id, s);
-      if (shape === 0 && s.path) imageFor(s.path);
     },
     text(id, text) {
       texts.set(id, text);
@@ -757,7 +764,11 @@
     firstBytesTotal = first.reduce((sum, p) => sum + ((fileInfo(p) || {}).bytes || 0), 0);
     const loads = first.map((p) => fetchBytes(p, true).then((b) => [p, b]));
     const scripts = [loadScript('hitokoma.js')];
-    if (fileInfo('crypto.js')) scripts.push(loadScript('crypto.js'));
+    hk.firstFiles.push('index.html', 'hitokoma-page.js', 'files.json', 'hitokoma.js');
+    if (fileInfo('crypto.js')) {
+      scripts.push(loadScript('crypto.js'));
+      hk.firstFiles.push('crypto.js');
+    }
     const [files] = await Promise.all([Promise.all(loads), Promise.all(scripts)]);
     const wasm = files.find(([p]) => p === 'hitokoma.wasm')[1];
     Module = await window.HitokomaModule({
@@ -769,6 +780,7 @@
     const FS = Module.FS;
     FS.writeFile('/files.json', manifestText);
     for (const [path, bytes] of files) {
+      fetched.delete(path); // the module holds them now
       if (path === 'hitokoma.wasm') continue;
       const full = '/' + path;
       FS.mkdirTree(full.slice(0, full.lastIndexOf('/')));
