@@ -33,11 +33,13 @@ std::string Quoted(const fs::path& p) {
   return "'" + p.string() + "'";
 }
 
-// files.json as the web build writes it, for a build folder holding the bundled content.
+// files.json as the web build writes it, for a build folder holding the bundled content and
+// the page's own files (its icons are images too).
 nlohmann::json BundledManifest(const TempDir& dir) {
   const fs::path site = dir.path / "site";
   fs::create_directories(site);
   fs::create_directory_symlink(fs::path(HK_SOURCE_DIR) / "content", site / "content");
+  fs::copy(fs::path(HK_SOURCE_DIR) / "platform" / "web" / "site", site);
   const std::string tool = (fs::path(HK_SOURCE_DIR) / "tools" / "web-manifest").string();
   EXPECT_EQ(std::system(("python3 " + Quoted(tool) + " " + Quoted(site)).c_str()), 0);
   std::ifstream in(site / "files.json");
