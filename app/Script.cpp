@@ -1,8 +1,11 @@
 // The script's lines: one table row per command.
 #include "app/Script.hpp"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace hk {
 
@@ -41,8 +44,20 @@ Result<std::vector<std::string>> Words(std::string_view line) {
 
 bool Number(const std::string& s, double* out) {
   const char* end = s.data() + s.size();
+#if defined(__cpp_lib_to_chars)
   auto [p, ec] = std::from_chars(s.data(), end, *out);
   return ec == std::errc() && p == end && std::isfinite(*out);
+#else
+  // An older libc++ (the web build's) has no from_chars for double: strtod, held to what
+  // from_chars takes (no sign "+", no hex, no leading space; the C locale's point).
+  if (s.empty() || s[0] == '+' || std::isspace(static_cast<unsigned char>(s[0])) ||
+      s.find_first_of("xX") != std::string::npos)
+    return false;
+  char* stop = nullptr;
+  errno = 0;
+  *out = std::strtod(s.c_str(), &stop);
+  return stop == end && errno != ERANGE && std::isfinite(*out);
+#endif
 }
 
 constexpr double kMaxSeconds = 24 * 3600;

@@ -1,10 +1,7 @@
 // Base64 text, strict on decode.
 #include "save/Base64.hpp"
 
-#include <openssl/evp.h>
-
-#include <algorithm>
-#include <climits>
+#include "save/SaveCrypto.hpp"
 
 namespace hk {
 
@@ -26,18 +23,7 @@ Error NotBase64(std::string detail) {
 }  // namespace
 
 std::string Base64::Encode(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  // EVP_EncodeBlock takes an int length; feed it whole groups of 3 bytes.
-  constexpr std::size_t kChunk = 3 * 1024 * 1024;
-  for (std::size_t at = 0; at < bytes.size(); at += kChunk) {
-    const std::size_t n = std::min(kChunk, bytes.size() - at);
-    const std::size_t start = out.size();
-    out.resize(start + 4 * ((n + 2) / 3) + 1);
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + start),
-                                        bytes.data() + at, static_cast<int>(n));
-    out.resize(start + static_cast<std::size_t>(written));
-  }
-  return out;
+  return savecrypto::Base64Encode(bytes);
 }
 
 Result<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
@@ -54,15 +40,9 @@ Result<std::vector<std::uint8_t>> Base64::Decode(std::string_view text) {
   }
   if (clean.size() % 4 != 0)
     return NotBase64(std::to_string(clean.size()) + " characters, not a multiple of 4");
-  if (clean.size() > INT_MAX) return NotBase64("too long");
-  std::vector<std::uint8_t> out(clean.size() / 4 * 3);
-  if (clean.empty()) return out;
-  const int n = EVP_DecodeBlock(out.data(), reinterpret_cast<const unsigned char*>(clean.data()),
-                                static_cast<int>(clean.size()));
-  if (n < 0 || static_cast<std::size_t>(n) != out.size()) return NotBase64("cannot be decoded");
-  // The codec counts '=' as zero bytes.
-  out.resize(out.size() - padding);
-  return out;
+  auto bytes = savecrypto::Base64Decode(clean);
+  if (!bytes.Ok()) return NotBase64(bytes.Error().what);
+  return bytes;
 }
 
 }  // namespace hk

@@ -1,5 +1,5 @@
 #pragma once
-// Standard Base64 (padded, no line breaks) on libcrypto's codec.
+// Standard Base64 (padded, no line breaks), strict on what it takes.
 #include <cstdint>
 #include <span>
 #include <string>
