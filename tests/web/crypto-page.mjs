@@ -83,6 +83,7 @@ try {
   const load = run.lines.find((l) => l.includes('LoadsTheReferenceFileWithThreeStagesCleared ('));
   if (load) console.log(`one save load in wasm, in the page: ${load.replace(/.*\(/, '(')}`);
   for (const e of pageErrors) console.log(`page error: ${e}`);
+  if (pageErrors.length > 0) ok = false;
 
   // A fresh page: decode, derive and decrypt the three-cleared file, first call and warm.
   const fresh = await (await browser.newContext()).newPage();
