@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 namespace hk {
 
@@ -41,8 +42,17 @@ Result<std::vector<std::string>> Words(std::string_view line) {
 
 bool Number(const std::string& s, double* out) {
   const char* end = s.data() + s.size();
+#if defined(__cpp_lib_to_chars)
   auto [p, ec] = std::from_chars(s.data(), end, *out);
   return ec == std::errc() && p == end && std::isfinite(*out);
+#else
+  // An older libc++ (the web build's) has no from_chars for double: strtod, held to what
+  // from_chars takes (no sign "+", no hex, no leading space; the C locale's point).
+  if (s.empty() || s[0] == '+' || s.find_first_of("xX \t") != std::string::npos) return false;
+  char* stop = nullptr;
+  *out = std::strtod(s.c_str(), &stop);
+  return stop == end && std::isfinite(*out);
+#endif
 }
 
 constexpr double kMaxSeconds = 24 * 3600;

@@ -41,6 +41,9 @@ SaveDataHost SaveDataHost::FromPlatform(Platform& platform) {
   SaveDataHost host;
   host.dataDirectory = platform.PersistentDataPath();
   host.logError = [&platform](std::string_view line) { platform.LogError(line); };
+  host.saved = [&platform](const std::filesystem::path& file) {
+    platform.PersistentDataWritten(file);
+  };
   return host;
 }
 
@@ -50,7 +53,9 @@ SaveDataHost SaveDataHost::FromPlatform(Platform& platform, EventLog& events) {
     platform.LogError(line);
     events.Emit("log", {{"msg", line}});
   };
-  host.saved = [&events, dir = host.dataDirectory](const std::filesystem::path& file) {
+  host.saved = [&events, dir = host.dataDirectory,
+                written = std::move(host.saved)](const std::filesystem::path& file) {
+    written(file);
     events.Emit("save", {{"file", file.lexically_relative(dir).generic_string()}});
   };
   return host;

@@ -9,6 +9,14 @@
 #include "engine/base/Time.hpp"
 #include "engine/platform/Render.hpp"
 
+// A browser build without threads raises the events on the frame's own thread, in the same
+// order and at the same game times.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+#define HK_ADS_INLINE 1
+#else
+#define HK_ADS_INLINE 0
+#endif
+
 namespace hk {
 
 struct LocalAdService::Unit {
@@ -83,7 +91,7 @@ std::shared_ptr<Ad> LocalAdService::Create(AdFormat format, std::string_view uni
 void LocalAdService::Schedule(double delay, std::shared_ptr<Unit> unit, AdEvent event,
                               std::function<void()> callback) {
   queue_.push_back({now_ + delay, seq_++, std::move(unit), event, std::move(callback)});
-  if (!worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
+  if (!HK_ADS_INLINE && !worker_.joinable()) worker_ = std::thread([this] { WorkerLoop(); });
 }
 
 void LocalAdService::Load(const std::shared_ptr<Unit>& unit) {
@@ -148,24 +156,28 @@ void LocalAdService::WorkerLoop() {
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || working_; });
     if (stop_) return;
-    for (;;) {
-      // Earliest first; equal times in the order they were scheduled.
-      auto next = std::min_element(queue_.begin(), queue_.end(), [](const auto& a, const auto& b) {
-        return a.at < b.at || (a.at == b.at && a.seq < b.seq);
-      });
-      if (next == queue_.end() || next->at > target_ + kTimeSlack) break;
-      Pending p = std::move(*next);
-      queue_.erase(next);
-      auto handlers = Raise(p);
-      lock.unlock();
-      for (auto& h : handlers)
-        if (h) h();
-      handlers.clear();
-      p = Pending{};
-      lock.lock();
-    }
+    RaiseDue(lock);
     working_ = false;
     done_.notify_all();
+  }
+}
+
+void LocalAdService::RaiseDue(std::unique_lock<std::mutex>& lock) {
+  for (;;) {
+    // Earliest first; equal times in the order they were scheduled.
+    auto next = std::min_element(queue_.begin(), queue_.end(), [](const auto& a, const auto& b) {
+      return a.at < b.at || (a.at == b.at && a.seq < b.seq);
+    });
+    if (next == queue_.end() || next->at > target_ + kTimeSlack) break;
+    Pending p = std::move(*next);
+    queue_.erase(next);
+    auto handlers = Raise(p);
+    lock.unlock();
+    for (auto& h : handlers)
+      if (h) h();
+    handlers.clear();
+    p = Pending{};
+    lock.lock();
   }
 }
 
@@ -175,7 +187,9 @@ void LocalAdService::Frame(double time, DrawList& list) {
   target_ = time;
   const bool due = std::any_of(queue_.begin(), queue_.end(),
                                [&](const Pending& p) { return p.at <= time + kTimeSlack; });
-  if (due) {
+  if (due && HK_ADS_INLINE) {
+    RaiseDue(lock);
+  } else if (due) {
     working_ = true;
     wake_.notify_all();
     done_.wait(lock, [&] { return !working_; });
@@ -214,7 +228,33 @@ bool LocalAdService::CoversScreen() const {
   return false;
 }
 
+void LocalAdService::SetDrawsCards(bool draws) {
+  std::lock_guard lock(mutex_);
+  drawsCards_ = draws;
+}
+
+LocalAdService::OnScreen LocalAdService::Shown() const {
+  std::lock_guard lock(mutex_);
+  OnScreen shown;
+  for (const auto& weak : units_) {
+    auto u = weak.lock();
+    if (!u || u->destroyed) continue;
+    if (u->format == AdFormat::Banner && u->loaded && u->wantShow) shown.banner = true;
+    if (!u->showing || shown.card) continue;
+    shown.card = true;
+    shown.rewarded = u->format == AdFormat::Rewarded;
+    shown.secondsLeft = SecondsLeft(*u);
+  }
+  return shown;
+}
+
+int LocalAdService::SecondsLeft(const Unit& u) const {
+  const double length = u.format == AdFormat::Rewarded ? kRewardedCountdown : kInterstitialShown;
+  return std::max(0, static_cast<int>(std::ceil(length - (now_ - u.shownAt) - 1e-6)));
+}
+
 void LocalAdService::Draw(DrawList& list) const {
+  if (!drawsCards_) return;
   const auto w = static_cast<float>(list.width), h = static_cast<float>(list.height);
   const Color ink{0.2f, 0.2f, 0.25f, 1}, paper{0.96f, 0.96f, 0.9f, 1};
   for (const auto& weak : units_) {
@@ -235,8 +275,7 @@ void LocalAdService::Draw(DrawList& list) const {
     const float size = w * 0.06f;
     list.items.push_back(Label(Box(m, top, w - m, top + (bottom - top) * 0.5f),
                                rewarded ? "Rewarded video" : "Advertisement", size, ink));
-    const double length = rewarded ? kRewardedCountdown : kInterstitialShown;
-    const int left = std::max(0, static_cast<int>(std::ceil(length - (now_ - u->shownAt) - 1e-6)));
+    const int left = SecondsLeft(*u);
     list.items.push_back(Label(Box(m, top + (bottom - top) * 0.5f, w - m, bottom),
                                std::to_string(left), size * 1.5f, ink));
   }

@@ -29,6 +29,18 @@ class LocalAdService : public AdService {
   // Loads asked for from now on fail, for trying what happens when nothing is loaded.
   void SetLoadsFail(bool fail);
 
+  // What is on screen as of the last frame, for a front end that shows the cards itself
+  // (SetDrawsCards(false)) rather than in the draw list.
+  struct OnScreen {
+    bool banner = false;
+    bool card = false;  // a full-screen card
+    bool rewarded = false;
+    int secondsLeft = 0;  // the card's countdown
+    bool operator==(const OnScreen&) const = default;
+  };
+  OnScreen Shown() const;
+  void SetDrawsCards(bool draws);
+
   void Initialize(std::function<void()> done) override;
   std::shared_ptr<Ad> Create(AdFormat format, std::string_view unitId) override;
   void Frame(double time, DrawList& list) override;
@@ -53,14 +65,17 @@ class LocalAdService : public AdService {
   void Drop(Unit& unit);
   // On the worker: the state change of one event and its handlers.
   std::vector<std::function<void()>> Raise(Pending& p);
+  // Raises every event due by target_, each one's handlers outside the lock.
+  void RaiseDue(std::unique_lock<std::mutex>& lock);
   void WorkerLoop();
   void Draw(DrawList& list) const;
+  int SecondsLeft(const Unit& unit) const;
 
   mutable std::mutex mutex_;
   std::condition_variable wake_, done_;
   double now_ = 0;     // the game time of the last frame end
   double target_ = 0;  // the worker raises everything due by this
-  bool working_ = false, stop_ = false, loadsFail_ = false;
+  bool working_ = false, stop_ = false, loadsFail_ = false, drawsCards_ = true;
   std::uint64_t seq_ = 0;
   std::vector<Pending> queue_;
   std::vector<std::weak_ptr<Unit>> units_;  // in creation order, for drawing

@@ -28,6 +28,9 @@ class Platform {
   virtual ~Platform() = default;
 
   virtual std::filesystem::path PersistentDataPath() = 0;
+  // A file in the persistent data directory was written. A device whose files live only in
+  // memory until copied to its real store (a browser page) copies them here.
+  virtual void PersistentDataWritten(const std::filesystem::path& /*file*/) {}
   // ISO 639-1 code of the device's language, for example "ja" or "en".
   virtual std::string SystemLanguage() = 0;
   virtual Reachability InternetReachability() = 0;

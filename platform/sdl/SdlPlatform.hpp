@@ -11,7 +11,7 @@
 #include "engine/base/Result.hpp"
 #include "engine/platform/LocalAds.hpp"
 #include "engine/platform/Platform.hpp"
-#include "platform/sdl/PointerInput.hpp"
+#include "engine/platform/PointerInput.hpp"
 #include "platform/sdl/ScreenFit.hpp"
 #include "platform/sdl/SdlMixer.hpp"
 #include "platform/sdl/SdlRenderer.hpp"

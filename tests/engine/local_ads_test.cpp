@@ -54,5 +54,44 @@ TEST(LocalAdService, RaisesOnItsWorkerByGameTimeAndIsDoneWhenTheFrameEnds) {
   EXPECT_EQ(seen.size(), 5u);
 }
 
+// A front end that shows the cards itself gets no items in the list, and what the list would
+// have shown: the banner once loaded and asked for, a card with its countdown until it closes.
+TEST(LocalAdService, LeavesTheCardsToAFrontEndThatShowsThemItself) {
+  LocalAdService ads;
+  ads.SetDrawsCards(false);
+  DrawList list;
+  list.width = 1080;
+  list.height = 1920;
+  auto banner = ads.Create(AdFormat::Banner, "banner");
+  auto card = ads.Create(AdFormat::Interstitial, "card");
+  banner->Load();
+  banner->Show();
+  card->Load();
+  using Shown = LocalAdService::OnScreen;
+  struct Case {
+    double time;
+    bool show;  // the card is asked to show at this frame
+    Shown expected;
+  };
+  const Case cases[] = {
+      {0.5, false, Shown{}},
+      {LocalAdService::kLoadDelay, true, Shown{true, true, false, 3}},
+      {LocalAdService::kLoadDelay + 0.5, false, Shown{true, true, false, 3}},
+      {LocalAdService::kLoadDelay + 2.5, false, Shown{true, true, false, 1}},
+      {LocalAdService::kLoadDelay + LocalAdService::kInterstitialShown, false,
+       Shown{true, false, false, 0}},
+  };
+  for (const Case& c : cases) {
+    list.items.clear();
+    ads.Frame(c.time, list);
+    if (c.show) card->Show();
+    EXPECT_TRUE(list.items.empty()) << "at " << c.time;
+    EXPECT_EQ(ads.Shown(), c.expected) << "at " << c.time;
+  }
+  ads.SetDrawsCards(true);
+  ads.Frame(LocalAdService::kLoadDelay + LocalAdService::kInterstitialShown + 0.025, list);
+  EXPECT_FALSE(list.items.empty());
+}
+
 }  // namespace
 }  // namespace hk

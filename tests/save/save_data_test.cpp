@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "platform/headless/HeadlessPlatform.hpp"
 #include <functional>
+#include "engine/base/EventLog.hpp"
+#include "platform/headless/HeadlessPlatform.hpp"
 #include "save/StringEncryptor.hpp"
 #include "tests/save/SaveTestSupport.hpp"
 
@@ -315,6 +316,31 @@ TEST_F(SaveDataTest, TakesItsFolderAndErrorLogFromThePlatform) {
   SaveData::Instance();
   ASSERT_EQ(platform.errors.size(), 1u);
   EXPECT_TRUE(fs::exists(dir_.Path() / "SaveData.corrupt"));
+}
+
+// A device whose files live in memory until copied out (a browser page) hears of each save
+// through the platform, as well as the event log's "save".
+TEST_F(SaveDataTest, TheHostFromAPlatformTellsItOfEachFileSaved) {
+  class Recording : public HeadlessPlatform {
+   public:
+    using HeadlessPlatform::HeadlessPlatform;
+    void PersistentDataWritten(const fs::path& file) override { written.push_back(file); }
+    std::vector<fs::path> written;
+  };
+  Recording platform(dir_.Path());
+  EventLog events;
+  std::vector<std::string> lines;
+  events.SetSink([&](std::string_view line) { lines.emplace_back(line); });
+  for (const bool withLog : {false, true}) {
+    platform.written.clear();
+    lines.clear();
+    SaveData::Unload();
+    SaveData::SetHost(withLog ? SaveDataHost::FromPlatform(platform, events)
+                              : SaveDataHost::FromPlatform(platform));
+    ASSERT_TRUE(SaveData::Instance().Save());
+    EXPECT_EQ(platform.written, std::vector<fs::path>{File()}) << "with the log: " << withLog;
+    EXPECT_EQ(lines.size(), withLog ? 1u : 0u);
+  }
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/sdl/PointerInput.hpp"
+#include "engine/platform/PointerInput.hpp"
 #include "platform/sdl/ScreenFit.hpp"
 
 namespace hk {

@@ -1,5 +1,5 @@
 // Mouse and touch events as the one pointer of a frame.
-#include "platform/sdl/PointerInput.hpp"
+#include "engine/platform/PointerInput.hpp"
 
 namespace hk {
 
