@@ -30,7 +30,10 @@ struct TempDir {
 };
 
 std::string Quoted(const fs::path& p) {
-  return "'" + p.string() + "'";
+  // Appended, not added up: g++ 12 at -O3 warns of an overlap in "'" + s + "'".
+  std::string quoted(1, '\'');
+  quoted.append(p.string()).push_back('\'');
+  return quoted;
 }
 
 // files.json as the web build writes it, for a build folder holding the bundled content and
