@@ -16,6 +16,9 @@ function(hk_web_targets)
                  ${CMAKE_CURRENT_SOURCE_DIR}/app/Runner.cpp)
   set_target_properties(hitokoma_web PROPERTIES OUTPUT_NAME hitokoma SUFFIX .js)
   target_link_libraries(hitokoma_web PRIVATE hitokoma_game hk_content hk_headless)
+  # The page reads only PNG headers (the browser decodes the images).
+  target_compile_definitions(hk_headless PRIVATE STBI_ONLY_PNG STBI_NO_STDIO STBI_NO_LINEAR
+                                                 STBI_NO_HDR)
   hk_warnings(hitokoma_web)
   set(exports _malloc _free _hk_start _hk_frame _hk_pointer _hk_run_script _hk_result
               _hk_set_offline _hk_log_count _hk_log_line)
