@@ -137,6 +137,15 @@ await run(async (atEnd) => {
   page.setDefaultTimeout(60000);
   const pageErrors = [];
   page.on('pageerror', (e) => pageErrors.push(e.message));
+  // Files of the first frame and of stage 2 that got no response: offline, each one is a file
+  // the cache lacked. (The page also loads other stages ahead, which the cache need not hold.)
+  const files = JSON.parse(readFileSync(path.join(webDir, 'files.json'), 'utf8')).files;
+  const failedRequests = [];
+  page.on('requestfailed', (r) => {
+    const p = decodeURIComponent(new URL(r.url()).pathname.slice(1));
+    const group = files[p]?.group;
+    if (group === 'first' || group === 'stage-02') failedRequests.push(`${p} (${r.failure()?.errorText})`);
+  });
   const noPageErrors = (what) =>
     check(pageErrors.length === 0, `${what}: the page threw: ${pageErrors.join('; ')}`);
   const url = `${server.url}?test`;
@@ -213,11 +222,16 @@ await run(async (atEnd) => {
 
   // Offline: everything from the cache.
   const data3 = path.join(work, 'data-3');
-  await step('with the network cut, a reload comes from the cache', 60, async () => {
+  await step("with the network cut, a reload comes from the worker's cache", 60, async () => {
     await context.setOffline(true);
+    // Offline, Chromium still answers from its HTTP cache: emptied, only the worker's is left.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.clearBrowserCache');
+    await cdp.detach();
     const probe = await page.evaluate(() =>
       fetch(`offline-probe-${Date.now()}`, { cache: 'no-store' }).then(() => 'reached', (e) => String(e)));
     check(probe !== 'reached', 'the server is still reached after context.setOffline(true)');
+    failedRequests.length = 0;
     await page.reload();
     await gameReady(page);
     await page.evaluate(() => window.hitokoma.setOffline && window.hitokoma.setOffline(true));
@@ -237,5 +251,8 @@ await run(async (atEnd) => {
     sameLog(log, desk, 'stage-2-offline', work);
     sameSave(await savedText(page), data3, 'after stage 2');
     noPageErrors('stage 2 offline');
+    check(failedRequests.length === 0,
+      `offline, the cache lacked ${failedRequests.length} files of the first frame or stage 2: ` +
+        failedRequests.slice(0, 5).join(', '));
   });
 });

@@ -136,6 +136,10 @@ await run(async (atEnd) => {
 
   await step('offline: the page, its script and the stage come from the cache', 20, async () => {
     await context.setOffline(true);
+    // Offline, Chromium still answers from its HTTP cache: emptied, only the worker's is left.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.clearBrowserCache');
+    await cdp.detach();
     await page.reload();
     check((await page.evaluate(() => window.appBuild)) === 'A', 'the page is not build A');
     const b = await page.evaluate(() => window.load('stage-01/b.txt'));
