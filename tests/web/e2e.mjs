@@ -203,6 +203,24 @@ await run(async (atEnd) => {
     sameSave(await savedText(page), data1, 'after stage 1');
   });
 
+  await step('the page is a web app a phone can add to its home screen', 30, async () => {
+    await page
+      .waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 })
+      .catch(() => {
+        throw new Error('the service worker never took the page (sw.js did not install in 20 s)');
+      });
+    const cdp = await context.newCDPSession(page);
+    const { errors, manifest } = await cdp.send('Page.getAppManifest');
+    // A test's context is a private window, where nothing installs; that is all it may say.
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    await cdp.detach();
+    check(errors.length === 0, `manifest.webmanifest: ${errors.map((e) => e.message).join('; ')}`);
+    check(manifest && manifest.display === 'kFullscreen' && manifest.orientation === 'PORTRAIT',
+      `the manifest is not full screen in portrait: ${JSON.stringify(manifest)}`);
+    const blocking = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+    check(blocking.length === 0, `not installable: ${blocking.map((e) => e.errorId).join(', ')}`);
+  });
+
   // A reload: the save kept, stage 2's button unlocked.
   const data2 = path.join(work, 'data-2');
   await step('after a reload stage 2 is unlocked', 120, async () => {
