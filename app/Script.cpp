@@ -1,6 +1,8 @@
 // The script's lines: one table row per command.
 #include "app/Script.hpp"
 
+#include <cctype>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -48,10 +50,13 @@ bool Number(const std::string& s, double* out) {
 #else
   // An older libc++ (the web build's) has no from_chars for double: strtod, held to what
   // from_chars takes (no sign "+", no hex, no leading space; the C locale's point).
-  if (s.empty() || s[0] == '+' || s.find_first_of("xX \t") != std::string::npos) return false;
+  if (s.empty() || s[0] == '+' || std::isspace(static_cast<unsigned char>(s[0])) ||
+      s.find_first_of("xX") != std::string::npos)
+    return false;
   char* stop = nullptr;
+  errno = 0;
   *out = std::strtod(s.c_str(), &stop);
-  return stop == end && std::isfinite(*out);
+  return stop == end && errno != ERANGE && std::isfinite(*out);
 #endif
 }
 

@@ -14,8 +14,8 @@
 #include "engine/platform/LocalAds.hpp"
 #include "engine/platform/Mixer.hpp"
 #include "engine/platform/Platform.hpp"
-#include "engine/platform/Render.hpp"
 #include "engine/platform/PointerInput.hpp"
+#include "engine/platform/Render.hpp"
 
 namespace hk {
 

@@ -807,8 +807,9 @@
     loadInBackground();
   }
 
-  // Everything else, stage by stage in catalogue order, then the rest; one file at a time so
-  // that what the game asks for on the way is not kept waiting.
+  // Everything else: first what every screen shares (the interface's art, the sounds), then
+  // stage by stage in catalogue order; one file at a time, so that what the game asks for on
+  // the way is not kept waiting.
   async function loadInBackground() {
     const groups = new Map();
     for (const [path, info] of Object.entries(manifest.files)) {
@@ -816,7 +817,7 @@
       if (!groups.has(info.group)) groups.set(info.group, []);
       groups.get(info.group).push(path);
     }
-    const order = [...groups.keys()].sort((a, b) => (a === 'rest') - (b === 'rest') || a.localeCompare(b));
+    const order = [...groups.keys()].sort((a, b) => (b === 'rest') - (a === 'rest') || a.localeCompare(b));
     for (const group of order) {
       for (const path of groups.get(group)) {
         try {
