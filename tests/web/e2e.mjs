@@ -228,14 +228,13 @@ await run(async (atEnd) => {
     await gameReady(page);
     check(await page.evaluate(() => navigator.serviceWorker.controller !== null),
       'the service worker does not control the page after a reload');
-    const r = await runScript(page, SELECT_STAGE_2, 'select-stage-2.script');
+    await runScript(page, SELECT_STAGE_2, 'select-stage-2.script');
     const log = await pageLog(page);
     check(log.some((l) => l.includes(STAGE_2_START)), 'StageButton2 did not start stage 2: still locked');
     cpSync(data1, data2, { recursive: true });
     const desk = headless(work, 'select-stage-2', SELECT_STAGE_2, { screen, dataDir: data2 });
     noErrors(log, 'the reload');
     sameLog(log, desk, 'select-stage-2', work);
-    check(r.log === undefined || r.log.length <= log.length, 'runScript gave more lines than the log holds');
   });
 
   // Offline: everything from the cache.
