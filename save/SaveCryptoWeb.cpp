@@ -123,9 +123,8 @@ Result<std::vector<std::uint8_t>> Aes256Cbc(bool encrypt, std::span<const std::u
 }
 
 std::string Base64Encode(std::span<const std::uint8_t> bytes) {
-  if (bytes.empty()) return {};
+  if (bytes.empty() || bytes.size() > kMaxBytes) return {};
   std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-  if (bytes.size() > kMaxBytes) return {};
   const int n = hk_crypto_base64_encode(bytes.data(), static_cast<int>(bytes.size()), out.data(),
                                         static_cast<int>(out.size()));
   // Without the library there is no cipher text to encode either: Encrypt failed before.

@@ -1,6 +1,6 @@
 // The save tests compiled to wasm, run in a real page: Chromium loads crypto.js, then the
-// test binary with the reference vectors embedded, and every test must pass. Then a fresh
-// page times one save file's decryption through crypto.js alone, cold and warm.
+// test binary with the reference vectors embedded, and every test must pass. Then fresh pages
+// time one save load: the wasm's alone, and the decryption through crypto.js, cold and warm.
 //   node tests/web/crypto-page.mjs BUILD_DIR [TESTDATA_DIR]
 // BUILD_DIR: an emcmake build that built hitokoma_save_tests; TESTDATA_DIR as the build's
 // HK_TESTDATA_DIR (else $HK_TESTDATA, ../shared/testdata beside the project, /work/shared/testdata).
@@ -32,6 +32,7 @@ const pages = {
 <script>
   window.hkTest = { lines: [], status: null };
   var Module = {
+    arguments: new URLSearchParams(location.search).getAll('arg'),
     print: (line) => hkTest.lines.push(line),
     printErr: (line) => hkTest.lines.push(line),
     onExit: (status) => { hkTest.status = status; },
@@ -81,8 +82,22 @@ try {
   if (!ok) console.log(run.lines.join('\n'));
   else console.log(summary.join('\n'));
   const load = run.lines.find((l) => l.includes('LoadsTheReferenceFileWithThreeStagesCleared ('));
-  if (load) console.log(`one save load in wasm, in the page: ${load.replace(/.*\(/, '(')}`);
+  if (load) console.log(`one save load in wasm, after the other tests: ${load.replace(/.*\(/, '(')}`);
   for (const e of pageErrors) console.log(`page error: ${e}`);
+  if (pageErrors.length > 0) ok = false;
+
+  // One save load alone in a fresh page, so the first derivation's cost is in it.
+  const cold = await (await browser.newContext()).newPage();
+  await cold.goto(`${base}/tests.html?arg=--gtest_filter=SaveDataTest.LoadsTheReferenceFileWithThreeStagesCleared`);
+  await cold.waitForFunction(() => window.hkTest.status !== null, null, { timeout: 120000 });
+  const coldRun = await cold.evaluate(() => window.hkTest);
+  const coldLoad = coldRun.lines.find((l) => l.startsWith('[       OK ] SaveDataTest.'));
+  if (coldRun.status !== 0 || !coldLoad) {
+    console.log(coldRun.lines.join('\n'));
+    ok = false;
+  } else {
+    console.log(`one save load in wasm, alone in a fresh page: ${coldLoad.replace(/.*\(/, '(')}`);
+  }
 
   // A fresh page: decode, derive and decrypt the three-cleared file, first call and warm.
   const fresh = await (await browser.newContext()).newPage();
