@@ -110,7 +110,7 @@ await run(async (atEnd) => {
   console.log(`web build ${size.build} (${webDir})`);
   console.log('| part | files | raw | gzip -9 |');
   console.log('| --- | ---: | ---: | ---: |');
-  const names = { wasm: 'wasm', js: 'js', content: 'content', page: 'page, manifest, icons', all: 'all', first: 'first frame (files.json "first")' };
+  const names = { wasm: 'wasm', js: 'js (with sw.js)', content: 'content', page: 'page, files.json, manifest, icons', all: 'all', first: 'first frame (files.json "first")' };
   for (const [key, label] of Object.entries(names)) {
     const s = size[key];
     console.log(`| ${label} | ${s.files} | ${kb(s.raw)} | ${kb(s.gzip)} |`);

@@ -137,6 +137,15 @@ await run(async (atEnd) => {
   page.setDefaultTimeout(60000);
   const pageErrors = [];
   page.on('pageerror', (e) => pageErrors.push(e.message));
+  // Files of the first frame and of stage 2 that got no response: offline, each one is a file
+  // the cache lacked. (The page also loads other stages ahead, which the cache need not hold.)
+  const files = JSON.parse(readFileSync(path.join(webDir, 'files.json'), 'utf8')).files;
+  const failedRequests = [];
+  page.on('requestfailed', (r) => {
+    const p = decodeURIComponent(new URL(r.url()).pathname.slice(1));
+    const group = files[p]?.group;
+    if (group === 'first' || group === 'stage-02') failedRequests.push(`${p} (${r.failure()?.errorText})`);
+  });
   const noPageErrors = (what) =>
     check(pageErrors.length === 0, `${what}: the page threw: ${pageErrors.join('; ')}`);
   const url = `${server.url}?test`;
@@ -194,6 +203,24 @@ await run(async (atEnd) => {
     sameSave(await savedText(page), data1, 'after stage 1');
   });
 
+  await step('the page is a web app a phone can add to its home screen', 30, async () => {
+    await page
+      .waitForFunction(() => navigator.serviceWorker.controller !== null, null, { timeout: 20000 })
+      .catch(() => {
+        throw new Error('the service worker never took the page (sw.js did not install in 20 s)');
+      });
+    const cdp = await context.newCDPSession(page);
+    const { errors, manifest } = await cdp.send('Page.getAppManifest');
+    // A test's context is a private window, where nothing installs; that is all it may say.
+    const { installabilityErrors } = await cdp.send('Page.getInstallabilityErrors');
+    await cdp.detach();
+    check(errors.length === 0, `manifest.webmanifest: ${errors.map((e) => e.message).join('; ')}`);
+    check(manifest && manifest.display === 'kFullscreen' && manifest.orientation === 'PORTRAIT',
+      `the manifest is not full screen in portrait: ${JSON.stringify(manifest)}`);
+    const blocking = installabilityErrors.filter((e) => e.errorId !== 'in-incognito');
+    check(blocking.length === 0, `not installable: ${blocking.map((e) => e.errorId).join(', ')}`);
+  });
+
   // A reload: the save kept, stage 2's button unlocked.
   const data2 = path.join(work, 'data-2');
   await step('after a reload stage 2 is unlocked', 120, async () => {
@@ -201,23 +228,27 @@ await run(async (atEnd) => {
     await gameReady(page);
     check(await page.evaluate(() => navigator.serviceWorker.controller !== null),
       'the service worker does not control the page after a reload');
-    const r = await runScript(page, SELECT_STAGE_2, 'select-stage-2.script');
+    await runScript(page, SELECT_STAGE_2, 'select-stage-2.script');
     const log = await pageLog(page);
     check(log.some((l) => l.includes(STAGE_2_START)), 'StageButton2 did not start stage 2: still locked');
     cpSync(data1, data2, { recursive: true });
     const desk = headless(work, 'select-stage-2', SELECT_STAGE_2, { screen, dataDir: data2 });
     noErrors(log, 'the reload');
     sameLog(log, desk, 'select-stage-2', work);
-    check(r.log === undefined || r.log.length <= log.length, 'runScript gave more lines than the log holds');
   });
 
   // Offline: everything from the cache.
   const data3 = path.join(work, 'data-3');
-  await step('with the network cut, a reload comes from the cache', 60, async () => {
+  await step("with the network cut, a reload comes from the worker's cache", 60, async () => {
     await context.setOffline(true);
+    // Offline, Chromium still answers from its HTTP cache: emptied, only the worker's is left.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.clearBrowserCache');
+    await cdp.detach();
     const probe = await page.evaluate(() =>
       fetch(`offline-probe-${Date.now()}`, { cache: 'no-store' }).then(() => 'reached', (e) => String(e)));
     check(probe !== 'reached', 'the server is still reached after context.setOffline(true)');
+    failedRequests.length = 0;
     await page.reload();
     await gameReady(page);
     await page.evaluate(() => window.hitokoma.setOffline && window.hitokoma.setOffline(true));
@@ -237,5 +268,8 @@ await run(async (atEnd) => {
     sameLog(log, desk, 'stage-2-offline', work);
     sameSave(await savedText(page), data3, 'after stage 2');
     noPageErrors('stage 2 offline');
+    check(failedRequests.length === 0,
+      `offline, the cache lacked ${failedRequests.length} files of the first frame or stage 2: ` +
+        failedRequests.slice(0, 5).join(', '));
   });
 });

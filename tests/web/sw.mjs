@@ -136,6 +136,10 @@ await run(async (atEnd) => {
 
   await step('offline: the page, its script and the stage come from the cache', 20, async () => {
     await context.setOffline(true);
+    // Offline, Chromium still answers from its HTTP cache: emptied, only the worker's is left.
+    const cdp = await context.newCDPSession(page);
+    await cdp.send('Network.clearBrowserCache');
+    await cdp.detach();
     await page.reload();
     check((await page.evaluate(() => window.appBuild)) === 'A', 'the page is not build A');
     const b = await page.evaluate(() => window.load('stage-01/b.txt'));
@@ -161,5 +165,29 @@ await run(async (atEnd) => {
     await page.reload();
     await until(page, () => window.appBuild === 'C', null, 'the page never reloaded into build C');
     checkOnly(await cacheState(page), c, ['index.html', 'app.js', 'files.json']);
+  });
+
+  await step('a page that stays on a replaced build is handed none of the new one', 30, async () => {
+    // The page refuses to leave (its reload is asked and declined), so it is still build C's.
+    await page.evaluate(() => {
+      window.onbeforeunload = (e) => {
+        e.preventDefault();
+        e.returnValue = '';
+      };
+    });
+    page.on('dialog', (dialog) => dialog.dismiss().catch(() => {}));
+    await page.mouse.click(5, 5); // a page without a gesture may not refuse
+    const d = writeBuild(site, 'D');
+    const got = await page.evaluate(() => window.load('rest.txt'));
+    check(got.status === 503, `a page of build C was handed ${JSON.stringify(got)}`);
+    await until(page, async (build) => {
+      const names = await caches.keys();
+      return names.length === 2 && names.includes(`hitokoma-${build}`);
+    }, d.build, 'build D was never taken up, or build C never went');
+    checkOnly(await cacheState(page), d, ['index.html', 'app.js', 'files.json']);
+    check((await page.evaluate(() => window.appBuild)) === 'C', 'the page left build C after all');
+    // Build D's own file, not cached yet: right for D, wrong for this page.
+    const b = await page.evaluate(() => window.load('stage-01/b.txt'));
+    check(b.status === 503, `a page of build C was handed build D's ${JSON.stringify(b)}`);
   });
 });
