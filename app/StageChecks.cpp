@@ -73,23 +73,9 @@ void CheckItems(Content& content, const std::string& rel,
 // stage).
 constexpr const char* kEndMethods[] = {"AnimeEnd", "ClearAnimeEnd"};
 
-// The object a clip track's path names from the animated object: "Lid", "../Cat", "A/B".
+// The object a clip track's path names from the animated object, as the player finds it.
 const SceneObject* Follow(const SceneObject* from, const std::string& path) {
-  size_t at = 0;
-  while (from && at <= path.size()) {
-    const size_t slash = std::min(path.find('/', at), path.size());
-    const std::string part = path.substr(at, slash - at);
-    if (part == "..") {
-      from = from->Parent();
-    } else if (!part.empty() && part != ".") {
-      const SceneObject* next = nullptr;
-      for (const SceneObject* c : from->Children())
-        if (c->Name() == part) next = c;
-      from = next;
-    }
-    at = slash + 1;
-  }
-  return from;
+  return from ? from->FindChild(path) : nullptr;
 }
 
 bool Ends(const SceneObject& o, const std::string& state,
