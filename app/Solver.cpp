@@ -52,6 +52,8 @@ constexpr double kSettleCap = 60;
 constexpr double kWaitCap = 30;
 // The walking player's steps: a hold, or a wait for what crosses its path.
 constexpr double kStepSeconds = 0.5;
+// Frames a settled state may take to show that only endless loops still move.
+constexpr int kSettleFrames = 3;
 
 class Host : public ScriptHost {
  public:
@@ -596,10 +598,21 @@ std::string Search::PathText(int node) const {
   return text;
 }
 
-std::string KeyOf(Scene& scene, const ObjectIds& ids) {
+StateKeyParts KeyOf(Scene& scene, const ObjectIds& ids) {
   const SceneObject* stage = LiveStage();
-  if (!stage) return "no stage";
-  return StateKey(scene, *stage, ids);
+  if (!stage) return {"no stage", {}};
+  return StateKeyOf(scene, *stage, ids);
+}
+
+// The walking player meets what a loop carries across its path: waiting is not idle there.
+bool Walker(Scene& scene) {
+  const SceneObject* stage = LiveStage();
+  bool found = false;
+  scene.VisitActive([&](SceneObject& o) {
+    if (stage && InStage(o, *stage) && o.GetBehaviour<PlayerMove>()) found = true;
+    return !found;
+  });
+  return found;
 }
 
 Settled Search::Settle(Game& game) {
@@ -607,27 +620,64 @@ Settled Search::Settle(Game& game) {
   Scene& scene = game.GetScene();
   const long long start = game.Frames();
   const long long cap = std::llround(kSettleCap / game.Dt());
-  while (!game.Result() && !Quiet(scene) && game.Frames() - start < cap) game.Frame();
-  if (!game.Result() && game.Frames() - start >= cap) {
-    const Ref<GM> gm = GM::Instance();
-    // Input still blocked: stuck. Free input with something running for ever is a state.
-    r.blocked = !gm || gm->notTap;
-  }
-  if (!game.Result() && !r.blocked) {
-    // One frame more tells a state that changes by itself from one that stands still.
-    const std::string before = KeyOf(scene, ids_);
+  auto settled = [&] {
+    while (!game.Result() && !Quiet(scene) && game.Frames() - start < cap) game.Frame();
+    return !game.Result() && game.Frames() - start < cap;
+  };
+  // A probe frame that starts something (a clip asked for in the last frame's events) settles
+  // again: the player acts only where nothing is under way.
+  auto frame = [&] {
     game.Frame();
-    if (!game.Result()) {
-      r.key = KeyOf(scene, ids_);
-      r.clocked = r.key != before;
+    return !game.Result() && Quiet(scene);
+  };
+  for (;;) {
+    if (!settled()) break;
+    // One frame more tells a state that changes by itself from one that stands still. Where
+    // only endless loops moved, every moment of waiting is the one state: the player may wait
+    // for any phase, and nothing else comes of the wait.
+    StateKeyParts before = KeyOf(scene, ids_);
+    if (!frame()) continue;
+    StateKeyParts after = KeyOf(scene, ids_);
+    std::optional<std::string> orbit;
+    bool again = false;
+    if (options_.mergeLoops && !Walker(scene)) {
+      // A clip that ended may hand over to the next one a frame later: a few frames more
+      // tell such a last step from a state that keeps changing.
+      for (int more = 0;; ++more) {
+        if (OnlyLoopsMoved(before, after)) {
+          orbit = LoopOrbitKey(after);
+          break;
+        }
+        if (more == kSettleFrames) break;
+        before = std::move(after);
+        if (!frame()) {
+          again = true;
+          break;
+        }
+        after = KeyOf(scene, ids_);
+      }
+    }
+    if (again) continue;
+    if (orbit) {
+      r.key = std::move(*orbit);
+    } else {
+      r.key = ExactKey(after);
+      const std::string was = ExactKey(before);
+      r.clocked = r.key != was;
       if (r.clocked) {
-        const auto a = KeyLines(before), b = KeyLines(r.key);
+        const auto a = KeyLines(was), b = KeyLines(r.key);
         if (a.size() == b.size())
           for (size_t i = 0; i < a.size(); ++i) r.clockLines.push_back(a[i] != b[i]);
       }
     }
+    break;
   }
-  if (r.blocked) r.key = KeyOf(scene, ids_);
+  if (!game.Result() && game.Frames() - start >= cap) {
+    const Ref<GM> gm = GM::Instance();
+    // Input still blocked: stuck. Free input with something running for ever is a state.
+    r.blocked = !gm || gm->notTap;
+    r.key = ExactKey(KeyOf(scene, ids_));
+  }
   r.outcome = game.Result();
   r.frames = game.Frames() - start;
   return r;

@@ -30,6 +30,9 @@ struct SolveOptions {
   // (the same graph whatever their number); 0 replays every action in this process from the
   // start instead, the slow reference.
   int jobs = 1;
+  // States that differ only in the phases of endless loops that move things (and never call
+  // a method or switch an object), which waiting turns into one another, are one state.
+  bool mergeLoops = true;
   // Progress, now and then, for long searches (the command writes it to standard error).
   std::function<void(const std::string& line)> progress;
 };
