@@ -74,4 +74,11 @@ void BM_SolvePlayerStage(benchmark::State& state) {
 }
 BENCHMARK(BM_SolvePlayerStage)->Unit(benchmark::kMillisecond);
 
+// Things that bob, glint and wait for ever on a stage two screens wide: the moments of the
+// waits in which only those loops move are one state each.
+void BM_SolveBeachStage(benchmark::State& state) {
+  Solve(state, "stages/10-beach.json");
+}
+BENCHMARK(BM_SolveBeachStage)->Unit(benchmark::kMillisecond);
+
 }  // namespace
