@@ -862,7 +862,15 @@ void Search::Work(int node, int fd) {
   }
   replayed = game.Frames() - before;
   std::string error;
-  for (const Action& action : from.actions) {
+  for (size_t i = 0; i < from.actions.size(); ++i) {
+    const Action& action = from.actions[i];
+    // The last action needs no copy of this moment: nothing runs here after it.
+    if (i + 1 == from.actions.size()) {
+      Wire one;
+      one.Put(Try(game, action, from));
+      each.push_back(one.Bytes());
+      break;
+    }
     int fds[2];
     if (::pipe(fds) != 0) {
       error = "cannot make a pipe for an action";
