@@ -57,13 +57,15 @@ Loaded Load(const fs::path& dir) {
   return l;
 }
 
-app::StageReport Solve(const fs::path& dir, int stage, int jobs = 1, bool mergeLoops = true) {
+app::StageReport Solve(const fs::path& dir, int stage, int jobs = 1, bool mergeLoops = true,
+                       std::size_t heldStates = 384) {
   Loaded l = Load(dir);
   if (!l.main) return {};
   app::SolveOptions options;
   options.content = dir;
   options.jobs = jobs;
   options.mergeLoops = mergeLoops;
+  options.heldStates = heldStates;
   options.dataDir = DataDir("solve");
   app::StageReport r = app::SolveStage(*l.content, *l.main, stage, options);
   fs::remove_all(options.dataDir);
@@ -128,8 +130,9 @@ TEST(SolverTest, FindsAStageMadeUnsolvable) {
   EXPECT_NE(app::ReportText(r).find("NOT SOLVABLE"), std::string::npos);
 }
 
-// Workers forked from the stage's start, one or several, build the graph that replaying
-// every action from the start builds.
+// Processes that hold the states they reached, one or several side by side, and workers
+// that replay a path where no process holds its state, build the graph that replaying every
+// action from the start builds.
 TEST(SolverTest, WorkersFindWhatReplaysFromTheStartFind) {
   auto strip = [](app::StageReport r) {
     r.wallSeconds = 0;
@@ -139,6 +142,8 @@ TEST(SolverTest, WorkersFindWhatReplaysFromTheStartFind) {
   const std::string reference = strip(Solve(SolverContent(), 1, 0));
   EXPECT_EQ(strip(Solve(SolverContent(), 1, 1)), reference);
   EXPECT_EQ(strip(Solve(SolverContent(), 1, 3)), reference);
+  EXPECT_EQ(strip(Solve(SolverContent(), 1, 3, true, 1)), reference);
+  EXPECT_EQ(strip(Solve(SolverContent(), 1, 2, true, 0)), reference);
 }
 
 // The answers without the search's own counts: what a designer reads.
