@@ -36,7 +36,6 @@
 #include "engine/view/Camera.hpp"
 #include "engine/view/Ui.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
-#include "save/SaveData.hpp"
 #include "screens/StageSet.hpp"
 #include "stage/Item.hpp"
 #include "stage/PlayerMove.hpp"
@@ -107,14 +106,6 @@ class Game {
     return run_->Run(steps.Value());
   }
   void Frame() { run_->Frame(); }
-
-  // Saves go to dir from now on: processes that run side by side keep apart.
-  void UseDataDir(const std::filesystem::path& dir) {
-    SaveDataHost host = SaveDataHost::FromPlatform(platform_, GetScene().Events());
-    host.dataDirectory = dir;
-    host.saved = nullptr;
-    SaveData::SetHost(std::move(host));
-  }
 
  private:
   const Scene& GetSceneConst() const { return session_->GetScene(); }
