@@ -19,7 +19,7 @@ namespace {
 
 constexpr const char* kSolveHelp =
     "usage: hitokoma solve [--content DIR] [--stage N | --all] [--max-depth D] [--max-states N]\n"
-    "                      [--json] [--graph FILE.svg] [--jobs N] [--quiet]\n"
+    "                      [--json] [--graph FILE.svg] [--jobs N] [--loop-phases] [--quiet]\n"
     "  Searches the player's actions on the real game, headless, from the stage's start:\n"
     "  taps on what answers them, drags of each held item onto each gimmick, the item\n"
     "  buttons, holds on \"playerMove\", the pan arrows, and waiting for what happens by itself.\n"
@@ -37,6 +37,8 @@ constexpr const char* kSolveHelp =
     "  --jobs N         worker processes side by side (default: one per core; 0 replays each\n"
     "                   action from the start in this process, the slow reference)\n"
     "  --screen WxH     screen size in pixels (default 1080x1920); --dt S the frame time\n"
+    "  --loop-phases    tell apart the moments of a wait in which only endless loops play on\n"
+    "                   (slower; the same answers)\n"
     "  --quiet          no progress on standard error\n"
     "  Exit code: 0 every stage solvable without a soft-lock, 1 otherwise, 2 bad usage.\n";
 
@@ -104,6 +106,7 @@ int SolveCommand(int argc, char** argv, int first) {
   solve.jobs = static_cast<int>(opts.TakeNumber("--jobs", cores, 0, 256));
   const bool json = opts.TakeFlag("--json");
   const bool quiet = opts.TakeFlag("--quiet");
+  solve.mergeLoops = !opts.TakeFlag("--loop-phases");
   const auto graph = opts.Take("--graph");
   if (auto screen = opts.Take("--screen")) {
     if (auto s = ParseScreen(*screen))

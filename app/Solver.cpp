@@ -1,5 +1,5 @@
-// The stage solver: breadth-first over the player's actions, each state replayed from the
-// stage's start on the headless runner.
+// The stage solver: breadth-first over the player's actions on the headless runner, each
+// state held by a process that reached it, or replayed from the stage's start.
 #include "app/Solver.hpp"
 
 #include <nlohmann/json.hpp>
@@ -17,6 +17,9 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,7 +36,6 @@
 #include "engine/view/Camera.hpp"
 #include "engine/view/Ui.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
-#include "save/SaveData.hpp"
 #include "screens/StageSet.hpp"
 #include "stage/Item.hpp"
 #include "stage/PlayerMove.hpp"
@@ -52,6 +54,8 @@ constexpr double kSettleCap = 60;
 constexpr double kWaitCap = 30;
 // The walking player's steps: a hold, or a wait for what crosses its path.
 constexpr double kStepSeconds = 0.5;
+// Frames a settled state may take to show that only endless loops still move.
+constexpr int kSettleFrames = 3;
 
 class Host : public ScriptHost {
  public:
@@ -102,14 +106,6 @@ class Game {
     return run_->Run(steps.Value());
   }
   void Frame() { run_->Frame(); }
-
-  // Saves go to dir from now on: processes that run side by side keep apart.
-  void UseDataDir(const std::filesystem::path& dir) {
-    SaveDataHost host = SaveDataHost::FromPlatform(platform_, GetScene().Events());
-    host.dataDirectory = dir;
-    host.saved = nullptr;
-    SaveData::SetHost(std::move(host));
-  }
 
  private:
   const Scene& GetSceneConst() const { return session_->GetScene(); }
@@ -541,21 +537,51 @@ class Search {
   Tried Try(Game& game, const Action& action, const Node& from);
 
   // Expanding a node: every action on a fresh replay of its path (the reference), or, where
-  // the process may fork, in a worker forked from the stage's start that replays the path
-  // once and forks again per action, several workers side by side.
+  // the process may fork, by the process that holds the node's moment: each action in a copy
+  // of it (a fork), and each copy that reached a new state holds that state in turn, waiting
+  // until the search comes to it. A state no process holds (too many held) is reached by a
+  // worker forked from the stage's start that replays its path. Several side by side.
   Expansion ExpandByReplay(int node);
-  struct Job {
+  // What a process needs to expand a state it holds.
+  struct Held {
     int node = -1;
-    pid_t pid = -1;
+    Node from;
+    long long replayed = 0;
+  };
+  void Start(int node);
+  void Launch(int node);
+  [[noreturn]] void Expand(Game& game, Held held);
+  // In a copy: tells the search what the action led to, then waits for its word: the state to
+  // hold and expand next, or none (the process ends).
+  std::optional<int> Report(const Held& held, size_t action, const Tried& tried,
+                            const std::string& error);
+  // Reads what the processes wrote; waits at most timeoutMs for some of it.
+  void Pump(int timeoutMs);
+  Expansion Collect(int node);
+  // The word for each copy of a merged expansion: hold the new state it reached, or end.
+  void Answer(int node, const std::vector<int>& reached);
+  void Drain();
+  void CloseInherited();
+  // The socket the processes answer on, in the data folder; false (error set) if none.
+  bool Listen(std::string* error);
+
+  struct Conn {
     int fd = -1;
     std::string bytes;
   };
-  void Launch(int node);
-  [[noreturn]] void Work(int node, int fd);
-  // Reads what the workers wrote; waits at most timeoutMs for some of it.
-  void Pump(int timeoutMs);
-  Expansion Collect(int node);
-  void Drain();
+  struct Partial {
+    Expansion e;
+    std::vector<int> fds;  // each copy's line, for its word
+    size_t got = 0;
+  };
+  int listen_ = -1;
+  std::filesystem::path socket_;
+  std::vector<Conn> conns_;          // answers being read
+  std::map<int, Partial> partial_;   // expansions under way
+  std::map<int, Partial> finished_;  // expansions read, their copies waiting for a word
+  std::map<int, int> holders_;       // node -> the line of the process that holds it
+  size_t running_ = 0;
+  Clock::time_point lastAnswer_;
 
   const Content& content_;
   const ContentFile& main_;
@@ -568,7 +594,6 @@ class Search {
   std::size_t transitions_ = 0;
   Clock::time_point started_, lastProgress_;
   std::unique_ptr<Game> start_;  // at the stage's start, for workers to fork from
-  std::vector<Job> jobs_;        // running, in the order they were launched
   std::map<int, Expansion> done_;
 };
 
@@ -596,10 +621,21 @@ std::string Search::PathText(int node) const {
   return text;
 }
 
-std::string KeyOf(Scene& scene, const ObjectIds& ids) {
+StateKeyParts KeyOf(Scene& scene, const ObjectIds& ids) {
   const SceneObject* stage = LiveStage();
-  if (!stage) return "no stage";
-  return StateKey(scene, *stage, ids);
+  if (!stage) return {"no stage", {}};
+  return StateKeyOf(scene, *stage, ids);
+}
+
+// The walking player meets what a loop carries across its path: waiting is not idle there.
+bool Walker(Scene& scene) {
+  const SceneObject* stage = LiveStage();
+  bool found = false;
+  scene.VisitActive([&](SceneObject& o) {
+    if (stage && InStage(o, *stage) && o.GetBehaviour<PlayerMove>()) found = true;
+    return !found;
+  });
+  return found;
 }
 
 Settled Search::Settle(Game& game) {
@@ -607,27 +643,64 @@ Settled Search::Settle(Game& game) {
   Scene& scene = game.GetScene();
   const long long start = game.Frames();
   const long long cap = std::llround(kSettleCap / game.Dt());
-  while (!game.Result() && !Quiet(scene) && game.Frames() - start < cap) game.Frame();
-  if (!game.Result() && game.Frames() - start >= cap) {
-    const Ref<GM> gm = GM::Instance();
-    // Input still blocked: stuck. Free input with something running for ever is a state.
-    r.blocked = !gm || gm->notTap;
-  }
-  if (!game.Result() && !r.blocked) {
-    // One frame more tells a state that changes by itself from one that stands still.
-    const std::string before = KeyOf(scene, ids_);
+  auto settled = [&] {
+    while (!game.Result() && !Quiet(scene) && game.Frames() - start < cap) game.Frame();
+    return !game.Result() && game.Frames() - start < cap;
+  };
+  // A probe frame that starts something (a clip asked for in the last frame's events) settles
+  // again: the player acts only where nothing is under way.
+  auto frame = [&] {
     game.Frame();
-    if (!game.Result()) {
-      r.key = KeyOf(scene, ids_);
-      r.clocked = r.key != before;
+    return !game.Result() && Quiet(scene);
+  };
+  for (;;) {
+    if (!settled()) break;
+    // One frame more tells a state that changes by itself from one that stands still. Where
+    // only endless loops moved, every moment of waiting is the one state: the player may wait
+    // for any phase, and nothing else comes of the wait.
+    StateKeyParts before = KeyOf(scene, ids_);
+    if (!frame()) continue;
+    StateKeyParts after = KeyOf(scene, ids_);
+    std::optional<std::string> orbit;
+    bool again = false;
+    if (options_.mergeLoops && !Walker(scene)) {
+      // A clip that ended may hand over to the next one a frame later: a few frames more
+      // tell such a last step from a state that keeps changing.
+      for (int more = 0;; ++more) {
+        if (OnlyLoopsMoved(before, after)) {
+          orbit = LoopOrbitKey(after);
+          break;
+        }
+        if (more == kSettleFrames) break;
+        before = std::move(after);
+        if (!frame()) {
+          again = true;
+          break;
+        }
+        after = KeyOf(scene, ids_);
+      }
+    }
+    if (again) continue;
+    if (orbit) {
+      r.key = std::move(*orbit);
+    } else {
+      r.key = ExactKey(after);
+      const std::string was = ExactKey(before);
+      r.clocked = r.key != was;
       if (r.clocked) {
-        const auto a = KeyLines(before), b = KeyLines(r.key);
+        const auto a = KeyLines(was), b = KeyLines(r.key);
         if (a.size() == b.size())
           for (size_t i = 0; i < a.size(); ++i) r.clockLines.push_back(a[i] != b[i]);
       }
     }
+    break;
   }
-  if (r.blocked) r.key = KeyOf(scene, ids_);
+  if (!game.Result() && game.Frames() - start >= cap) {
+    const Ref<GM> gm = GM::Instance();
+    // Input still blocked: stuck. Free input with something running for ever is a state.
+    r.blocked = !gm || gm->notTap;
+    r.key = ExactKey(KeyOf(scene, ids_));
+  }
   r.outcome = game.Result();
   r.frames = game.Frames() - start;
   return r;
@@ -761,131 +834,243 @@ Expansion Search::ExpandByReplay(int node) {
   return e;
 }
 
-void Search::Launch(int node) {
-  int fds[2];
-  if (::pipe(fds) != 0) {
-    done_[node].error = "cannot make a pipe for a worker";
-    return;
+bool Search::Listen(std::string* error) {
+  socket_ = options_.dataDir / "solver.sock";
+  sockaddr_un addr{};
+  if (socket_.string().size() >= sizeof addr.sun_path) {
+    *error = "the data folder's path is too long for the workers' socket: " + socket_.string();
+    return false;
   }
-  std::fflush(nullptr);
-  const pid_t pid = ::fork();
-  if (pid == 0) {
-    ::close(fds[0]);
-    Work(node, fds[1]);
+  std::error_code ec;
+  std::filesystem::remove(socket_, ec);
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket_.c_str());
+  listen_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listen_ < 0 || ::bind(listen_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      ::listen(listen_, SOMAXCONN) != 0) {
+    *error = "cannot open the workers' socket " + socket_.string();
+    return false;
   }
-  ::close(fds[1]);
-  if (pid < 0) {
-    ::close(fds[0]);
-    done_[node].error = "cannot start a worker process";
-    return;
-  }
-  jobs_.push_back({node, pid, fds[0], {}});
+  // Copies whose holder ended come here to be waited for.
+  ::prctl(PR_SET_CHILD_SUBREAPER, 1);
+  lastAnswer_ = Clock::now();
+  return true;
 }
 
-// In the worker: the node's path replayed once, then each action in a copy of that moment.
-void Search::Work(int node, int fd) {
-  for (Job& j : jobs_) ::close(j.fd);
+void Search::CloseInherited() {
+  if (listen_ >= 0) ::close(listen_);
+  for (const Conn& c : conns_) ::close(c.fd);
+  for (const auto& [n, p] : partial_)
+    for (int fd : p.fds)
+      if (fd >= 0) ::close(fd);
+  for (const auto& [n, p] : finished_)
+    for (int fd : p.fds)
+      if (fd >= 0) ::close(fd);
+  for (const auto& [n, fd] : holders_) ::close(fd);
+}
+
+void Search::Start(int node) {
+  const Node& n = nodes_[static_cast<size_t>(node)];
+  auto held = holders_.find(node);
+  if (n.actions.empty()) {
+    if (held != holders_.end()) {
+      ::close(held->second);
+      holders_.erase(held);
+    }
+    done_[node];
+    return;
+  }
+  ++running_;
+  partial_[node].e.tried.resize(n.actions.size());
+  partial_[node].fds.assign(n.actions.size(), -1);
+  if (held == holders_.end()) {
+    Launch(node);
+    return;
+  }
+  Wire word;
+  word.Int(node);
+  const bool sent = WriteAll(held->second, word.Bytes());
+  ::close(held->second);
+  holders_.erase(held);
+  if (!sent) partial_[node].e.error = "a process that held a state is gone";
+}
+
+void Search::Launch(int node) {
+  std::fflush(nullptr);
+  const pid_t pid = ::fork();
+  if (pid < 0) {
+    partial_[node].e.error = "cannot start a worker process";
+    return;
+  }
+  if (pid > 0) return;
+  CloseInherited();
+  // Copies end on their own; none waits for them.
+  ::signal(SIGCHLD, SIG_IGN);
   Game& game = *start_;
-  long long replayed = 0;
-  std::vector<std::string> each;
-  auto finish = [&](const std::string& error) {
-    Wire out;
-    out.Int(replayed);
-    out.Int(static_cast<long long>(each.size()));
-    for (const std::string& bytes : each) out.Str(bytes);
-    out.Str(error);
-    WriteAll(fd, out.Bytes());
-    ::_exit(0);
-  };
-  // Its own save folder: workers side by side would write over each other's files.
-  const std::filesystem::path dir = options_.dataDir / ("worker-" + std::to_string(::getpid()));
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  for (const auto& f : std::filesystem::directory_iterator(options_.dataDir, ec))
-    if (f.is_regular_file(ec)) std::filesystem::copy_file(f.path(), dir / f.path().filename(), ec);
-  game.UseDataDir(dir);
-  const Node& from = nodes_[static_cast<size_t>(node)];
+  Held held;
+  held.node = node;
+  held.from = nodes_[static_cast<size_t>(node)];
   const long long before = game.Frames();
   if (Status replayed = game.Lines(PathText(node)); !replayed.Ok()) {
-    std::filesystem::remove_all(dir, ec);
-    finish("a replay did not run: " + replayed.Error().Message());
+    Report(held, 0, {}, "a replay did not run: " + replayed.Error().Message());
+    ::_exit(0);
   }
-  replayed = game.Frames() - before;
-  std::string error;
-  for (const Action& action : from.actions) {
-    int fds[2];
-    if (::pipe(fds) != 0) {
-      error = "cannot make a pipe for an action";
-      break;
+  held.replayed = game.Frames() - before;
+  Expand(game, std::move(held));
+}
+
+std::optional<int> Search::Report(const Held& held, size_t action, const Tried& tried,
+                                  const std::string& error) {
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", socket_.c_str());
+  if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) ::_exit(1);
+  Wire body;
+  body.Int(held.node);
+  body.Int(static_cast<long long>(action));
+  body.Int(action == 0 ? held.replayed : 0);
+  body.Str(error);
+  Wire one;
+  one.Put(tried);
+  body.Str(one.Bytes());
+  Wire out;
+  out.Str(body.Bytes());
+  if (!WriteAll(fd, out.Bytes())) ::_exit(1);
+  std::string word;
+  while (word.size() < sizeof(long long))
+    if (!ReadSome(fd, &word)) break;
+  ::close(fd);
+  if (word.size() < sizeof(long long)) return std::nullopt;
+  return static_cast<int>(Wire(word).Int());
+}
+
+// In a process that holds a state: each action in a copy of the moment, one at a time; the
+// last one here, as nothing runs here after it.
+void Search::Expand(Game& game, Held held) {
+  for (;;) {
+    const std::vector<Action> actions = held.from.actions;
+    std::optional<int> next;
+    Tried last;
+    for (size_t i = 0; i < actions.size(); ++i) {
+      if (i + 1 == actions.size()) {
+        last = Try(game, actions[i], held.from);
+        next = Report(held, i, last, "");
+        break;
+      }
+      int done[2];
+      if (::pipe(done) != 0) {
+        Report(held, i, {}, "cannot make a pipe for an action");
+        ::_exit(0);
+      }
+      const pid_t pid = ::fork();
+      if (pid == 0) {
+        ::close(done[0]);
+        const Tried t = Try(game, actions[i], held.from);
+        // The holder goes on with the next copy while this one waits for its word.
+        ::close(done[1]);
+        const std::optional<int> word = Report(held, i, t, "");
+        if (!word) ::_exit(0);
+        Held again;
+        again.node = *word;
+        again.from.clocked = t.clocked;
+        again.from.clockLines = t.clockLines;
+        again.from.unclocked = t.unclocked;
+        again.from.actions = t.actions;
+        Expand(game, std::move(again));
+      }
+      ::close(done[1]);
+      if (pid < 0) {
+        ::close(done[0]);
+        Report(held, i, {}, "cannot start an action's process");
+        ::_exit(0);
+      }
+      ReadToEnd(done[0]);
+      ::close(done[0]);
+      held.replayed = 0;
     }
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-      ::close(fds[0]);
-      Wire one;
-      one.Put(Try(game, action, from));
-      WriteAll(fds[1], one.Bytes());
-      ::_exit(0);
-    }
-    ::close(fds[1]);
-    if (pid < 0) {
-      ::close(fds[0]);
-      error = "cannot start an action's process";
-      break;
-    }
-    const std::string bytes = ReadToEnd(fds[0]);
-    ::close(fds[0]);
-    int status = 0;
-    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || bytes.empty()) {
-      error = "an action's process failed: " + action.line;
-      break;
-    }
-    each.push_back(bytes);
+    if (!next) ::_exit(0);
+    Held again;
+    again.node = *next;
+    again.from.clocked = last.clocked;
+    again.from.clockLines = last.clockLines;
+    again.from.unclocked = last.unclocked;
+    again.from.actions = last.actions;
+    held = std::move(again);
   }
-  std::filesystem::remove_all(dir, ec);
-  finish(error);
-  ::_exit(0);
 }
 
 void Search::Pump(int timeoutMs) {
-  std::vector<pollfd> fds;
-  for (const Job& j : jobs_) fds.push_back({j.fd, POLLIN, 0});
-  if (fds.empty()) return;
-  if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) return;
-  std::vector<Job> running;
-  for (size_t i = 0; i < jobs_.size(); ++i) {
-    Job& j = jobs_[i];
-    if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR)) || ReadSome(j.fd, &j.bytes)) {
-      running.push_back(std::move(j));
-      continue;
-    }
-    ::close(j.fd);
-    int status = 0;
-    while (::waitpid(j.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    Expansion& e = done_[j.node];
-    Wire in(std::move(j.bytes));
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      e.error = "a worker process failed";
-      continue;
-    }
-    // The replay's frames, the count of actions, each action's bytes, then an error or "".
-    const long long replayed = in.Int();
-    const long long n = in.Int();
-    std::vector<std::string> each;
-    for (long long k = 0; k < n && !in.Bad(); ++k) each.push_back(in.Str());
-    e.framesRun = replayed;
-    e.error = in.Str();
-    if (in.Bad()) e.error = "a worker's answer was cut short";
-    for (const std::string& bytes : each) {
-      Wire one(bytes);
-      e.tried.push_back(one.Take());
-      e.framesRun += e.tried.back().frames;
-      if (one.Bad()) e.error = "a worker's answer was cut short";
-    }
+  while (::waitpid(-1, nullptr, WNOHANG) > 0) {
   }
-  jobs_ = std::move(running);
+  std::vector<pollfd> fds;
+  fds.push_back({listen_, POLLIN, 0});
+  for (const Conn& c : conns_) fds.push_back({c.fd, POLLIN, 0});
+  if (::poll(fds.data(), fds.size(), timeoutMs) <= 0) {
+    if (running_ > 0 && Clock::now() - lastAnswer_ > std::chrono::seconds(120))
+      for (auto& [n, p] : partial_)
+        if (p.e.error.empty()) p.e.error = "a worker process failed";
+  }
+  std::vector<Conn> reading;
+  for (size_t i = 0; i < conns_.size(); ++i) {
+    Conn& c = conns_[i];
+    if (!(fds[i + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
+      reading.push_back(std::move(c));
+      continue;
+    }
+    const bool open = ReadSome(c.fd, &c.bytes);
+    Wire in(c.bytes);
+    const std::string body = in.Str();
+    if (in.Bad()) {
+      if (open) {
+        reading.push_back(std::move(c));
+      } else {
+        ::close(c.fd);
+      }
+      continue;
+    }
+    lastAnswer_ = Clock::now();
+    Wire b(body);
+    const int node = static_cast<int>(b.Int());
+    const long long action = b.Int();
+    const long long replayed = b.Int();
+    const std::string error = b.Str();
+    Wire one(b.Str());
+    auto it = partial_.find(node);
+    if (b.Bad() || it == partial_.end() || action < 0 ||
+        static_cast<size_t>(action) >= it->second.fds.size() ||
+        it->second.fds[static_cast<size_t>(action)] >= 0) {
+      ::close(c.fd);
+      continue;
+    }
+    Partial& p = it->second;
+    p.fds[static_cast<size_t>(action)] = c.fd;
+    ++p.got;
+    p.e.framesRun += replayed;
+    if (!error.empty()) p.e.error = error;
+    Tried t = one.Take();
+    if (one.Bad() && error.empty()) p.e.error = "a worker's answer was cut short";
+    p.e.framesRun += t.frames;
+    p.e.tried[static_cast<size_t>(action)] = std::move(t);
+  }
+  conns_ = std::move(reading);
+  if (fds[0].revents & POLLIN)
+    for (;;) {
+      const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) break;
+      conns_.push_back({fd, {}});
+    }
+  for (auto it = partial_.begin(); it != partial_.end();) {
+    Partial& p = it->second;
+    if (p.got < p.fds.size() && p.e.error.empty()) {
+      ++it;
+      continue;
+    }
+    --running_;
+    done_[it->first] = p.e;
+    finished_[it->first] = std::move(p);
+    it = partial_.erase(it);
+  }
 }
 
 Expansion Search::Collect(int node) {
@@ -895,7 +1080,7 @@ Expansion Search::Collect(int node) {
       done_.erase(it);
       return e;
     }
-    if (jobs_.empty()) {
+    if (running_ == 0) {
       Expansion e;
       e.error = "no worker expanded a state";
       return e;
@@ -905,10 +1090,49 @@ Expansion Search::Collect(int node) {
   }
 }
 
-// Workers still running ahead when the search stops: their answers are not wanted.
+void Search::Answer(int node, const std::vector<int>& reached) {
+  auto it = finished_.find(node);
+  if (it == finished_.end()) return;
+  for (size_t i = 0; i < it->second.fds.size(); ++i) {
+    const int fd = it->second.fds[i];
+    if (fd < 0) continue;
+    const int id = i < reached.size() ? reached[i] : -1;
+    if (id >= 0 && holders_.size() < options_.heldStates) {
+      holders_[id] = fd;
+    } else {
+      ::close(fd);  // the copy ends
+    }
+  }
+  finished_.erase(it);
+}
+
+// Processes still running ahead, or holding states, when the search stops: their answers
+// are not wanted.
 void Search::Drain() {
-  while (!jobs_.empty()) Pump(500);
+  for (auto& [n, fd] : holders_) ::close(fd);
+  holders_.clear();
+  while (running_ > 0) {
+    Pump(500);
+    for (auto& [n, p] : finished_)
+      for (int fd : p.fds)
+        if (fd >= 0) ::close(fd);
+    finished_.clear();
+  }
+  for (auto& [n, p] : finished_)
+    for (int fd : p.fds)
+      if (fd >= 0) ::close(fd);
+  finished_.clear();
+  for (const Conn& c : conns_) ::close(c.fd);
+  conns_.clear();
   done_.clear();
+  if (listen_ >= 0) ::close(listen_);
+  listen_ = -1;
+  std::error_code ec;
+  if (!socket_.empty()) std::filesystem::remove(socket_, ec);
+  socket_.clear();
+  while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 StageReport Search::Run(SolveGraph* graph) {
@@ -942,11 +1166,16 @@ StageReport Search::Run(SolveGraph* graph) {
   }
   frames_ += live->Frames();
   live.reset();
-  const bool forking = options_.jobs > 0 && SingleThreaded();
+  const bool forking = options_.jobs > 0 && SingleThreaded() && Listen(&error);
+  if (!error.empty()) {
+    report.error = error;
+    return report;
+  }
   if (forking) {
     start_ = StartStage(&error);
     if (!start_) {
       report.error = error;
+      Drain();
       return report;
     }
   }
@@ -971,9 +1200,9 @@ StageReport Search::Run(SolveGraph* graph) {
     Expansion e;
     if (forking) {
       launched = std::max(launched, head - 1);
-      for (; launched < queue.size() && jobs_.size() < width; ++launched)
+      for (; launched < queue.size() && running_ < width; ++launched)
         if (nodes_[static_cast<size_t>(queue[launched])].depth < options_.maxDepth)
-          Launch(queue[launched]);
+          Start(queue[launched]);
       e = Collect(at);
     } else {
       e = ExpandByReplay(at);
@@ -985,6 +1214,7 @@ StageReport Search::Run(SolveGraph* graph) {
       return report;
     }
     const std::vector<Action> actions = nodes_[static_cast<size_t>(at)].actions;
+    std::vector<int> reached(actions.size(), -1);  // the new states to hold, by action
     for (size_t i = 0; i < actions.size() && i < e.tried.size(); ++i) {
       ++transitions_;
       Tried& t = e.tried[i];
@@ -1011,8 +1241,12 @@ StageReport Search::Run(SolveGraph* graph) {
         from.children.push_back(id);
         from.edgeLabels.push_back(label);
       }
-      if (nodes_.size() > known && liveChild) queue.push_back(id);
+      if (nodes_.size() > known && liveChild) {
+        queue.push_back(id);
+        if (nodes_[static_cast<size_t>(id)].depth < options_.maxDepth) reached[i] = id;
+      }
     }
+    if (forking) Answer(at, reached);
     Progress(false);
   }
   Drain();

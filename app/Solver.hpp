@@ -1,8 +1,9 @@
 #pragma once
 // The stage solver: a breadth-first search over the player's actions on the real game,
-// headless, from a stage's start. Every state is reached by replaying its script from the
-// start on the deterministic runner, so a state is exactly what `hitokoma run` shows for the
-// same lines. States are told apart by StateKey (app/StateKey.hpp).
+// headless, from a stage's start. Every state is what its script from the start gives on the
+// deterministic runner (a copy of the game that played it, or a replay), so a state is
+// exactly what `hitokoma run` shows for the same lines. States are told apart by StateKey
+// (app/StateKey.hpp).
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -30,6 +31,12 @@ struct SolveOptions {
   // (the same graph whatever their number); 0 replays every action in this process from the
   // start instead, the slow reference.
   int jobs = 1;
+  // States held by waiting processes at most (each a copy of the game at that moment); the
+  // others are reached by replaying their paths from the stage's start.
+  std::size_t heldStates = 384;
+  // States that differ only in the phases of endless loops that move things (and never call
+  // a method or switch an object), which waiting turns into one another, are one state.
+  bool mergeLoops = true;
   // Progress, now and then, for long searches (the command writes it to standard error).
   std::function<void(const std::string& line)> progress;
 };

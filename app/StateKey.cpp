@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <numeric>
 
 #include "core/GM.hpp"
 #include "engine/anim/Animation.hpp"
@@ -52,9 +53,112 @@ bool BoxInSubtree(const SceneObject& o) {
   return false;
 }
 
+// Transform parts a loop writes on an object.
+enum : unsigned { kMovesPosition = 1, kMovesScale = 2, kMovesRotation = 4 };
+
+bool PureLoop(const AnimationClip& clip) {
+  if (!clip.events.empty()) return false;
+  for (const AnimationTrack& t : clip.tracks)
+    if (t.GetProperty() == AnimationTrack::Property::Active) return false;
+  return true;
+}
+
 class KeyWriter {
  public:
   KeyWriter(const ObjectIds& ids) : ids_(ids) {}
+
+  // The loops that play on by themselves on the stage's objects (wherever they are now, an
+  // item in a slot too) and those it made since, in the key's order, and what they move.
+  void FindLoops(const SceneObject& root, double dt) {
+    for (int i = 0; i < ids_.Count(); ++i)
+      if (const SceneObject* o = ids_.At(i)) LoopsOf(*o, dt);
+    std::function<void(const SceneObject&)> fresh = [&](const SceneObject& o) {
+      if (ids_.Of(&o)[0] != '#') LoopsOf(o, dt);
+      for (const SceneObject* c : o.Children()) fresh(*c);
+    };
+    fresh(root);
+  }
+
+  void LoopsOf(const SceneObject& o, double dt) {
+    for (const auto& b : o.Behaviours()) {
+      auto* p = dynamic_cast<AnimationPlayer*>(b.get());
+      if (!p || !b->IsAlive() || !p->IsActiveAndEnabled() || !p->IsPlaying()) continue;
+      const AnimationClip* clip = p->CurrentClip();
+      if (!clip || !clip->Loops() || !PureLoop(*clip) || !LoopMatters(o, *clip) || dt <= 0)
+        continue;
+      const long long period = std::llround(clip->length / dt);
+      if (period <= 0 || std::abs(static_cast<double>(period) * dt - clip->length) > 1e-6) continue;
+      loopOf_[p] = loops_.size();
+      loops_.push_back({std::llround(p->StateTime() / dt) % period, period});
+      for (const AnimationTrack& t : clip->tracks) {
+        const SceneObject* target = t.Path().empty() ? &o : o.FindChild(t.Path());
+        if (!target) continue;
+        switch (t.GetProperty()) {
+          case AnimationTrack::Property::LocalPosition:
+            moved_[target] |= kMovesPosition;
+            break;
+          case AnimationTrack::Property::LocalScale:
+            moved_[target] |= kMovesScale;
+            break;
+          case AnimationTrack::Property::LocalRotation:
+            moved_[target] |= kMovesRotation;
+            break;
+          default:
+            break;
+        }
+      }
+    }
+  }
+
+  // Where the object is: in the world, or, under an object a loop moves, the place of the
+  // topmost such object's parent and the local parts of the chain down to it that no loop
+  // writes.
+  void Place(const SceneObject& o) {
+    std::vector<const SceneObject*> chain;
+    size_t top = 0;
+    for (const SceneObject* a = &o; a; a = a->Parent()) {
+      chain.push_back(a);
+      if (moved_.count(a)) top = chain.size();
+    }
+    if (top == 0) {
+      Put(" at ");
+      Vec(o.Position());
+      Put(" x");
+      Vec(o.LossyScale());
+      Put(" r");
+      Num(o.Rotation());
+      return;
+    }
+    Put(" at~");
+    if (const SceneObject* base = chain[top - 1]->Parent()) {
+      Vec(base->Position());
+      Put(" x");
+      Vec(base->LossyScale());
+      Put(" r");
+      Num(base->Rotation());
+    }
+    for (size_t i = top; i-- > 0;) {
+      const SceneObject& a = *chain[i];
+      auto it = moved_.find(&a);
+      const unsigned m = it == moved_.end() ? 0u : it->second;
+      Put(" /");
+      if (m & kMovesPosition)
+        Put("*");
+      else
+        Vec(a.LocalPosition());
+      Put(" x");
+      if (m & kMovesScale)
+        Put("*");
+      else
+        Vec(a.LocalScale());
+      Put(" r");
+      if (m & kMovesRotation)
+        Put("*");
+      else
+        Num(a.LocalRotation());
+    }
+  }
+  std::vector<LoopPhase> TakeLoops() { return std::move(loops_); }
 
   void Put(std::string_view s) { out_ += s; }
   void Num(double v) {
@@ -145,7 +249,10 @@ class KeyWriter {
     if (!p.IsPlaying()) return;
     Put(" playing");
     const AnimationClip* clip = p.CurrentClip();
-    if (clip && clip->Loops() && LoopMatters(p.Object(), *clip)) {
+    if (auto it = loopOf_.find(&p); it != loopOf_.end()) {
+      Put("@loop");
+      Put(std::to_string(it->second));
+    } else if (clip && clip->Loops() && LoopMatters(p.Object(), *clip)) {
       Put("@");
       Num(p.StateTime());
     }
@@ -168,6 +275,9 @@ class KeyWriter {
 
   const ObjectIds& ids_;
   std::string out_;
+  std::unordered_map<const AnimationPlayer*, size_t> loopOf_;
+  std::unordered_map<const SceneObject*, unsigned> moved_;
+  std::vector<LoopPhase> loops_;
 };
 
 void WriteObject(KeyWriter& w, const SceneObject& o, bool place) {
@@ -177,14 +287,7 @@ void WriteObject(KeyWriter& w, const SceneObject& o, bool place) {
   w.Put(o.Tag());
   w.Put(" in ");
   w.Object(o.Parent());
-  if (place || HasBox(o)) {
-    w.Put(" at ");
-    w.Vec(o.Position());
-    w.Put(" x");
-    w.Vec(o.LossyScale());
-    w.Put(" r");
-    w.Num(o.Rotation());
-  }
+  if (place || HasBox(o)) w.Place(o);
   for (const auto& b : o.Behaviours()) {
     if (!b->IsAlive()) continue;
     if (auto* box = dynamic_cast<HitBox*>(b.get())) {
@@ -204,8 +307,9 @@ void WriteObject(KeyWriter& w, const SceneObject& o, bool place) {
 
 }  // namespace
 
-std::string StateKey(Scene& scene, const SceneObject& stageRoot, const ObjectIds& ids) {
+StateKeyParts StateKeyOf(Scene& scene, const SceneObject& stageRoot, const ObjectIds& ids) {
   KeyWriter w(ids);
+  w.FindLoops(stageRoot, scene.DeltaTime());
   // The stage's own objects, wherever they are now (an item in a slot hangs under the
   // inventory), then any it has made since.
   for (int i = 0; i < ids.Count(); ++i) {
@@ -255,7 +359,57 @@ std::string StateKey(Scene& scene, const SceneObject& stageRoot, const ObjectIds
     w.Put("\n");
   });
   w.Put("routines " + std::to_string(scene.Routines().Count()) + "\n");
-  return w.Take();
+  StateKeyParts parts;
+  parts.loops = w.TakeLoops();
+  parts.text = w.Take();
+  return parts;
+}
+
+std::string ExactKey(const StateKeyParts& parts) {
+  std::string s = parts.text;
+  for (size_t i = 0; i < parts.loops.size(); ++i)
+    s += "loop" + std::to_string(i) + " " + std::to_string(parts.loops[i].frame) + "/" +
+         std::to_string(parts.loops[i].period) + "\n";
+  return s;
+}
+
+std::string StateKey(Scene& scene, const SceneObject& stageRoot, const ObjectIds& ids) {
+  return ExactKey(StateKeyOf(scene, stageRoot, ids));
+}
+
+bool OnlyLoopsMoved(const StateKeyParts& before, const StateKeyParts& after) {
+  if (before.text != after.text || before.loops.size() != after.loops.size()) return false;
+  for (size_t i = 0; i < before.loops.size(); ++i) {
+    const LoopPhase& a = before.loops[i];
+    const LoopPhase& b = after.loops[i];
+    if (a.period != b.period || (a.frame + 1) % a.period != b.frame) return false;
+  }
+  return true;
+}
+
+std::optional<std::string> LoopOrbitKey(const StateKeyParts& parts) {
+  std::vector<long long> best;
+  if (!parts.loops.empty()) {
+    // Shifts that put the first lap at 0 come round every first period; try each of them
+    // within the common lap.
+    const long long first = parts.loops[0].period;
+    long long common = first;
+    for (const LoopPhase& l : parts.loops) {
+      common = std::lcm(common, l.period);
+      if (common / first > 100000) return std::nullopt;
+    }
+    const long long start = (first - parts.loops[0].frame % first) % first;
+    std::vector<long long> v(parts.loops.size());
+    for (long long shift = start; shift < common; shift += first) {
+      for (size_t i = 0; i < v.size(); ++i)
+        v[i] = (parts.loops[i].frame + shift) % parts.loops[i].period;
+      if (best.empty() || v < best) best = v;
+    }
+  }
+  std::string s = parts.text + "loops waited out:";
+  for (size_t i = 0; i < best.size(); ++i)
+    s += " " + std::to_string(best[i]) + "/" + std::to_string(parts.loops[i].period);
+  return s + "\n";
 }
 
 }  // namespace hk::app

@@ -1,7 +1,12 @@
 // The `hitokoma` command: its subcommands.
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/Commands.hpp"
 
@@ -45,7 +50,20 @@ int main(int argc, char** argv) {
   if (cmd == "validate") return hk::app::ValidateCommand(argc, argv, 2);
   if (cmd == "schema") return hk::app::SchemaCommand(argc, argv, 2);
   if (cmd == "save") return hk::app::SaveCommand(argc, argv, 2);
-  if (cmd == "solve") return hk::app::SolveCommand(argc, argv, 2);
+  if (cmd == "solve") {
+    // The solver's copies of the game are cheaper to fork from a program without the window's
+    // libraries (app/solve_main.cpp); HK_SOLVE_HERE keeps the search in this process.
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    const std::filesystem::path lean = self.parent_path() / "hitokoma-solve";
+    if (!ec && !std::getenv("HK_SOLVE_HERE") && ::access(lean.c_str(), X_OK) == 0) {
+      std::vector<char*> args{argv[0]};
+      for (int i = 2; i < argc; ++i) args.push_back(argv[i]);
+      args.push_back(nullptr);
+      ::execv(lean.c_str(), args.data());
+    }
+    return hk::app::SolveCommand(argc, argv, 2);
+  }
   std::fprintf(stderr, "hitokoma: unknown command \"%s\" (see hitokoma --help)\n", cmd.c_str());
   return 2;
 }

@@ -1,5 +1,6 @@
 // The solver's speed: states explored per second on a stage of the pieces' test content with
-// a few hundred states (three candles into three holders, in any order).
+// a few hundred states (three candles into three holders, in any order). The work runs in
+// forked processes, so the rates are per second of wall time, on one worker (--jobs 1).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -66,12 +67,19 @@ void Solve(benchmark::State& state, const std::string& stage) {
 void BM_SolveCountGimmickStage(benchmark::State& state) {
   Solve(state, "pieces/count-gimmick.json");
 }
-BENCHMARK(BM_SolveCountGimmickStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolveCountGimmickStage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The walking player on a patrolled path: long paths, so replays dominate.
 void BM_SolvePlayerStage(benchmark::State& state) {
   Solve(state, "pieces/player.json");
 }
-BENCHMARK(BM_SolvePlayerStage)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SolvePlayerStage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Things that bob, glint and wait for ever on a stage two screens wide: the moments of the
+// waits in which only those loops move are one state each.
+void BM_SolveBeachStage(benchmark::State& state) {
+  Solve(state, "stages/10-beach.json");
+}
+BENCHMARK(BM_SolveBeachStage)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -5,7 +5,6 @@
 
 #include <nlohmann/json.hpp>
 
-
 #include "app/Runner.hpp"
 #include "app/ScriptDriver.hpp"
 #include "app/Solver.hpp"
@@ -58,12 +57,15 @@ Loaded Load(const fs::path& dir) {
   return l;
 }
 
-app::StageReport Solve(const fs::path& dir, int stage, int jobs = 1) {
+app::StageReport Solve(const fs::path& dir, int stage, int jobs = 1, bool mergeLoops = true,
+                       std::size_t heldStates = 384) {
   Loaded l = Load(dir);
   if (!l.main) return {};
   app::SolveOptions options;
   options.content = dir;
   options.jobs = jobs;
+  options.mergeLoops = mergeLoops;
+  options.heldStates = heldStates;
   options.dataDir = DataDir("solve");
   app::StageReport r = app::SolveStage(*l.content, *l.main, stage, options);
   fs::remove_all(options.dataDir);
@@ -128,8 +130,9 @@ TEST(SolverTest, FindsAStageMadeUnsolvable) {
   EXPECT_NE(app::ReportText(r).find("NOT SOLVABLE"), std::string::npos);
 }
 
-// Workers forked from the stage's start, one or several, build the graph that replaying
-// every action from the start builds.
+// Processes that hold the states they reached, one or several side by side, and workers
+// that replay a path where no process holds its state, build the graph that replaying every
+// action from the start builds.
 TEST(SolverTest, WorkersFindWhatReplaysFromTheStartFind) {
   auto strip = [](app::StageReport r) {
     r.wallSeconds = 0;
@@ -139,6 +142,35 @@ TEST(SolverTest, WorkersFindWhatReplaysFromTheStartFind) {
   const std::string reference = strip(Solve(SolverContent(), 1, 0));
   EXPECT_EQ(strip(Solve(SolverContent(), 1, 1)), reference);
   EXPECT_EQ(strip(Solve(SolverContent(), 1, 3)), reference);
+  EXPECT_EQ(strip(Solve(SolverContent(), 1, 3, true, 1)), reference);
+  EXPECT_EQ(strip(Solve(SolverContent(), 1, 2, true, 0)), reference);
+}
+
+// The answers without the search's own counts: what a designer reads.
+Json Answers(const app::StageReport& r) {
+  Json j = Json::parse(app::ReportJson({r}))[0];
+  for (const char* count : {"states", "actionsTried", "frames", "seconds", "softLockStates"})
+    j.erase(count);
+  return j;
+}
+
+// Stages whose things wobble, breathe and bob for ever: taking every phase of those loops for
+// one state changes no answer (the same shortest ways, misses and soft-locks), only the count
+// of states. The beach is searched to its end only so.
+TEST(SolverTest, LoopsWaitedOutChangeNoAnswer) {
+  const fs::path dir = HK_SOURCE_DIR "/content";
+  for (const int stage : {3, 11}) {
+    SCOPED_TRACE(stage);
+    const app::StageReport merged = Solve(dir, stage), apart = Solve(dir, stage, 1, false);
+    EXPECT_EQ(Answers(merged).dump(1), Answers(apart).dump(1));
+    EXPECT_LE(merged.states, apart.states);
+    EXPECT_LT(merged.transitions, apart.transitions);
+  }
+  const app::StageReport beach = Solve(dir, 9);
+  EXPECT_TRUE(beach.complete) << app::ReportText(beach);
+  EXPECT_TRUE(beach.softLocks.empty()) << app::ReportText(beach);
+  ASSERT_TRUE(beach.solution);
+  EXPECT_EQ(Replay(dir, Script(9, *beach.solution)), "clear");
 }
 
 // On a wide stage the ticket lies on the half the camera does not show: the way to it
@@ -237,6 +269,79 @@ TEST(StateKeyTest, CountsHiddenValuesAndLeavesOutWhatNothingCanMeet) {
   EXPECT_EQ(app::StateKey(scene, *stage, ids), before);
   boxed->SetLocalPosition(boxed->LocalPosition() + Vec3{0.5f, 0, 0});
   EXPECT_NE(app::StateKey(scene, *stage, ids), before);
+  fs::remove_all(data);
+}
+
+// Waiting out loops: phases shifted together are one state; phases that no wait turns into
+// each other (one loop restarted against the others) are not.
+TEST(StateKeyTest, LoopOrbitsMeetOnlyWhereWaitingLeads) {
+  using P = std::vector<app::LoopPhase>;
+  struct Case {
+    P a, b;
+    bool same;
+  };
+  const std::vector<Case> cases = {
+      {{{0, 104}, {0, 96}}, {{37, 104}, {37, 96}}, true},
+      {{{100, 104}, {92, 96}}, {{4, 104}, {100 % 96, 96}}, true},  // across the laps' ends
+      {{{0, 104}, {0, 96}}, {{0, 104}, {8, 96}}, true},            // 104 frames on
+      {{{0, 104}, {0, 96}}, {{0, 104}, {4, 96}}, false},
+      {{{0, 104}, {0, 96}}, {{0, 104}, {93, 96}}, false},
+      {{{3, 10}, {5, 10}}, {{0, 10}, {2, 10}}, true},
+      {{{3, 10}, {5, 10}}, {{2, 10}, {0, 10}}, false},
+      {{{5, 7}}, {{0, 7}}, true},
+  };
+  for (const Case& c : cases) {
+    const auto a = app::LoopOrbitKey({"x\n", c.a}), b = app::LoopOrbitKey({"x\n", c.b});
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(*a == *b, c.same) << *a << " / " << *b;
+    // A hidden value beside the phases keeps states apart whatever the phases.
+    EXPECT_NE(*app::LoopOrbitKey({"y\n", c.b}), *a);
+  }
+}
+
+// On the beach the bucket bobs, the crab waits and the shell glints, each a loop that moves a
+// hit box: while only they play on, the exact key changes every frame, the key of the wait
+// does not; a hidden counter changed beside them still tells the states apart.
+TEST(StateKeyTest, AWaitWhileOnlyLoopsPlayIsOneState) {
+  const fs::path dir = HK_SOURCE_DIR "/content";
+  Loaded l = Load(dir);
+  ASSERT_TRUE(l.main);
+  const fs::path data = DataDir("loops");
+  HeadlessPlatform platform(data, dir);
+  app::GameSession session(*l.content, *l.main, platform, [](std::string_view) {});
+  Scene& scene = session.GetScene();
+  struct Host : app::ScriptHost {
+    Scene& s;
+    explicit Host(Scene& sc) : s(sc) {}
+    void RunFrame(const PointerState& p, double dt) override {
+      s.SetPointer(p);
+      s.RunFrame(dt);
+    }
+    void SetOffline(bool) override {}
+  } host(scene);
+  app::ScriptRun run(scene, host, 0.025, "loops");
+  ASSERT_TRUE(run.Run(ParseScript("stage 9\nwait 3\n").Value()).Ok());
+  SceneObject* stage = GM::Instance()->stageSet->LiveStage().Get();
+  ASSERT_NE(stage, nullptr);
+  app::ObjectIds ids;
+  ids.Number(*stage);
+  const app::StateKeyParts first = app::StateKeyOf(scene, *stage, ids);
+  EXPECT_GE(first.loops.size(), 3u);
+  app::StateKeyParts last = first;
+  for (int i = 0; i < 37; ++i) {
+    const app::StateKeyParts was = last;
+    ASSERT_TRUE(run.Run(ParseScript("wait 0.025\n").Value()).Ok());
+    last = app::StateKeyOf(scene, *stage, ids);
+    ASSERT_TRUE(app::OnlyLoopsMoved(was, last)) << i;
+  }
+  EXPECT_NE(app::ExactKey(first), app::ExactKey(last));
+  EXPECT_EQ(*app::LoopOrbitKey(first), *app::LoopOrbitKey(last));
+
+  GM::Instance()->stageMiss += 1;
+  const app::StateKeyParts counted = app::StateKeyOf(scene, *stage, ids);
+  EXPECT_FALSE(app::OnlyLoopsMoved(last, counted));
+  EXPECT_NE(*app::LoopOrbitKey(counted), *app::LoopOrbitKey(first));
+  GM::Instance()->stageMiss -= 1;
   fs::remove_all(data);
 }
 
