@@ -407,9 +407,14 @@ std::optional<std::string> LoopOrbitKey(const StateKeyParts& parts) {
     }
   }
   std::string s = parts.text + "loops waited out:";
+  // Appended piece by piece: g++ 12 at -O3 warns of an overlap in " " + std::to_string(...).
   for (size_t i = 0; i < best.size(); ++i)
-    s += " " + std::to_string(best[i]) + "/" + std::to_string(parts.loops[i].period);
-  return s + "\n";
+    s.append(" ")
+        .append(std::to_string(best[i]))
+        .append("/")
+        .append(std::to_string(parts.loops[i].period));
+  s.push_back('\n');
+  return s;
 }
 
 }  // namespace hk::app
