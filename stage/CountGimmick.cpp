@@ -13,7 +13,7 @@ void CountGimmick::OnTriggerEnter(HitBox& other) {
 }
 
 void CountGimmick::OnTriggerExit(HitBox& other) {
-  if (HeldItemLeft(*this, other)) itemObj = nullptr;
+  if (HeldItemLeft(*this, other, itemObj.Get())) itemObj = nullptr;
 }
 
 bool CountGimmick::MouseRelease() {

@@ -30,7 +30,7 @@ void Gimmick::OnTriggerEnter(HitBox& other) {
 }
 
 void Gimmick::OnTriggerExit(HitBox& other) {
-  if (HeldItemLeft(*this, other)) itemObj = nullptr;
+  if (HeldItemLeft(*this, other, itemObj.Get())) itemObj = nullptr;
 }
 
 bool Gimmick::MouseRelease() {

@@ -38,7 +38,7 @@ void GimmickSet::OnTriggerEnter(HitBox& other) {
 }
 
 void GimmickSet::OnTriggerExit(HitBox& other) {
-  if (HeldItemLeft(*this, other)) itemObj = nullptr;
+  if (HeldItemLeft(*this, other, itemObj.Get())) itemObj = nullptr;
 }
 
 bool GimmickSet::OnTapCheck() {

@@ -16,8 +16,8 @@ SceneObject* HeldItemEntered(SceneBehaviour& target, HitBox& other) {
   return &obj;
 }
 
-bool HeldItemLeft(SceneBehaviour& target, HitBox& other) {
-  if (!other.Object().CompareTag("Item")) return false;
+bool HeldItemLeft(SceneBehaviour& target, HitBox& other, const SceneObject* held) {
+  if (!other.Object().CompareTag("Item") && &other.Object() != held) return false;
   GM::Instance()->GImmickOut(target.ObjectRef());
   return true;
 }

@@ -19,7 +19,7 @@ void MissGimmick::OnTriggerEnter(HitBox& other) {
 }
 
 void MissGimmick::OnTriggerExit(HitBox& other) {
-  if (HeldItemLeft(*this, other)) itemObj = nullptr;
+  if (HeldItemLeft(*this, other, itemObj.Get())) itemObj = nullptr;
 }
 
 bool MissGimmick::MouseRelease() {

@@ -129,6 +129,28 @@ TEST(CountGimmick, RefusedItemsGlideBackAndAFilledSpotIsNotOfferedAgain) {
   EXPECT_TRUE(s.w.platform.errors.empty());
 }
 
+TEST(CountGimmick, AnItemPlacedAsSceneryLeavesItsSpotClosedToEveryOtherDrop) {
+  Shelf s;
+  s.master.clearGimmick = true;
+  s.master.gimmickItemCount = 2;
+  // Placed and untagged, as a snowman's parts: when the spot closes the jar is no longer an
+  // item, yet the spot must stop holding it and leave GM's list.
+  s.jars[0]->GetBehaviour<Item>()->setItem = true;
+  s.jars[0]->GetBehaviour<Item>()->changeTag = true;
+  s.Start();
+  s.Drop(0, 0);
+  s.w.Run(0.5);
+  ASSERT_FALSE(s.Open(0));
+  EXPECT_TRUE(s.w.gm->gimmick.empty());
+
+  Ref<SceneObject> jar1(s.jars[1]);
+  s.w.Drag(*s.jars[1], {{2.5f, -3.5f}});  // over nothing
+  s.w.Run(0.5);
+  EXPECT_FALSE(jar1.IsNone()) << "not used up by the closed spot";
+  EXPECT_TRUE(s.Open(1));
+  EXPECT_TRUE(s.w.Events("anim").empty());
+}
+
 TEST(CountGimmick, WithoutAMasterOnItsParentItRefusesItsItemWithOneLogLine) {
   MainScene w;
   SceneObject& box = w.scene.CreateObject("Box", w.stage);
