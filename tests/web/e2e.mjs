@@ -272,4 +272,19 @@ await run(async (atEnd) => {
       `offline, the cache lacked ${failedRequests.length} files of the first frame or stage 2: ` +
         failedRequests.slice(0, 5).join(', '));
   });
+
+  // A full storage refuses the write: the last save must stay, never be taken for a deleted file.
+  await step('a save the browser cannot keep leaves the last one', 120, async () => {
+    const before = await savedText(page);
+    await page.evaluate(() => {
+      Storage.prototype.setItem = function () {
+        throw new DOMException('the quota is used up', 'QuotaExceededError');
+      };
+    });
+    await runScript(page, STAGE_1, '01-key-door.script');
+    await page.evaluate((n) => window.hitokoma.step(n), CLEAR_SETTLE);
+    const log = await pageLog(page);
+    check(log.filter((l) => l.includes('"ev":"save"')).length > 0, 'the replayed stage 1 saved nothing');
+    check((await savedText(page)) === before, 'the last save was lost when the next could not be kept');
+  });
 });

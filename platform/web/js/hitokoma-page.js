@@ -561,9 +561,11 @@
         const st = FS.stat(full);
         if (FS.isDir(st.mode)) walk(full, r);
         else if (FS.isFile(st.mode) && !/\.png$/i.test(name)) {
+          // Kept whether or not the write goes through: a full storage must leave the last
+          // copy, not have it taken for a file the game removed.
+          seen.add(STORE_PREFIX + r);
           try {
             localStorage.setItem(STORE_PREFIX + r, decoder.decode(FS.readFile(full)));
-            seen.add(STORE_PREFIX + r);
           } catch (e) {
             console.error('cannot keep ' + r + ': ' + e.message);
           }
