@@ -27,23 +27,6 @@ fs::path DefaultContentDir() {
 
 namespace {
 
-// The runner's frames: the scene alone, on the fixed frame time.
-class HeadlessHost : public ScriptHost {
- public:
-  HeadlessHost(Scene& scene, HeadlessPlatform& platform) : scene_(scene), platform_(platform) {}
-  void RunFrame(const PointerState& pointer, double dt) override {
-    scene_.SetPointer(pointer);
-    scene_.RunFrame(dt);
-  }
-  void SetOffline(bool offline) override {
-    platform_.SetReachability(offline ? Reachability::NotReachable : Reachability::ViaLocalArea);
-  }
-
- private:
-  Scene& scene_;
-  HeadlessPlatform& platform_;
-};
-
 int SwitchOnFrameRateLabels(SceneObject& o) {
   int n = 0;
   if (o.GetBehaviour<FPSCheck>()) {
@@ -125,7 +108,9 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   Scene& scene = session.GetScene();
   if (options.fps) ShowFrameRate(scene);
 
-  HeadlessHost host(scene, platform);
+  SceneHost host(scene, [&platform](bool offline) {
+    platform.SetReachability(offline ? Reachability::NotReachable : Reachability::ViaLocalArea);
+  });
   ScriptRun run(scene, host, options.dt, options.scriptName);
   if (Status done = run.Run(steps); !done.Ok()) return {2, done.Error().Message()};
   double until = options.seconds.value_or(options.script.empty() ? kDefaultSeconds : 0);

@@ -17,6 +17,11 @@
 
 namespace hk::app {
 
+void SceneHost::RunFrame(const PointerState& pointer, double dt) {
+  scene_.SetPointer(pointer);
+  scene_.RunFrame(dt);
+}
+
 void ScriptHost::WaitForInput() {
   std::string line;
   std::getline(std::cin, line);

@@ -30,6 +30,22 @@ class ScriptHost {
   virtual bool Stopped() const { return false; }
 };
 
+// The host most runs want: each frame the scene alone, with the pointer, on the fixed frame
+// time; going offline is what setOffline makes of it (nothing when empty).
+class SceneHost : public ScriptHost {
+ public:
+  explicit SceneHost(Scene& scene, std::function<void(bool)> setOffline = {})
+      : scene_(scene), setOffline_(std::move(setOffline)) {}
+  void RunFrame(const PointerState& pointer, double dt) override;
+  void SetOffline(bool offline) override {
+    if (setOffline_) setOffline_(offline);
+  }
+
+ private:
+  Scene& scene_;
+  std::function<void(bool)> setOffline_;
+};
+
 class ScriptRun {
  public:
   ScriptRun(Scene& scene, ScriptHost& host, double dt, std::string scriptName)

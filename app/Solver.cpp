@@ -57,18 +57,10 @@ constexpr double kStepSeconds = 0.5;
 // Frames a settled state may take to show that only endless loops still move.
 constexpr int kSettleFrames = 3;
 
-class Host : public ScriptHost {
+class Host : public SceneHost {
  public:
-  explicit Host(Scene& scene) : scene_(scene) {}
-  void RunFrame(const PointerState& pointer, double dt) override {
-    scene_.SetPointer(pointer);
-    scene_.RunFrame(dt);
-  }
-  void SetOffline(bool) override {}
+  using SceneHost::SceneHost;
   void WaitForInput() override {}
-
- private:
-  Scene& scene_;
 };
 
 struct Outcome {
@@ -550,6 +542,7 @@ class Search {
   };
   void Start(int node);
   void Launch(int node);
+  static Held HeldAfter(int node, const Tried& t);
   [[noreturn]] void Expand(Game& game, Held held);
   // In a copy: tells the search what the action led to, then waits for its word: the state to
   // hold and expand next, or none (the process ends).
@@ -945,6 +938,17 @@ std::optional<int> Search::Report(const Held& held, size_t action, const Tried& 
   return static_cast<int>(Wire(word).Int());
 }
 
+// The state an action led to, as the copy that reached it holds it.
+Search::Held Search::HeldAfter(int node, const Tried& t) {
+  Held held;
+  held.node = node;
+  held.from.clocked = t.clocked;
+  held.from.clockLines = t.clockLines;
+  held.from.unclocked = t.unclocked;
+  held.from.actions = t.actions;
+  return held;
+}
+
 // In a process that holds a state: each action in a copy of the moment, one at a time; the
 // last one here, as nothing runs here after it.
 void Search::Expand(Game& game, Held held) {
@@ -971,13 +975,7 @@ void Search::Expand(Game& game, Held held) {
         ::close(done[1]);
         const std::optional<int> word = Report(held, i, t, "");
         if (!word) ::_exit(0);
-        Held again;
-        again.node = *word;
-        again.from.clocked = t.clocked;
-        again.from.clockLines = t.clockLines;
-        again.from.unclocked = t.unclocked;
-        again.from.actions = t.actions;
-        Expand(game, std::move(again));
+        Expand(game, HeldAfter(*word, t));
       }
       ::close(done[1]);
       if (pid < 0) {
@@ -990,13 +988,7 @@ void Search::Expand(Game& game, Held held) {
       held.replayed = 0;
     }
     if (!next) ::_exit(0);
-    Held again;
-    again.node = *next;
-    again.from.clocked = last.clocked;
-    again.from.clockLines = last.clockLines;
-    again.from.unclocked = last.unclocked;
-    again.from.actions = last.actions;
-    held = std::move(again);
+    held = HeldAfter(*next, last);
   }
 }
 

@@ -19,20 +19,12 @@ constexpr double kFrameSeconds = 0.025;  // 40 frames a second, always
 constexpr const char* kContentDir = "/content";
 constexpr const char* kDataDir = "/data";
 
-class PageHost : public app::ScriptHost {
+class PageHost : public app::SceneHost {
  public:
-  explicit PageHost(Scene& scene, WebPlatform& platform) : scene_(scene), platform_(platform) {}
-  void RunFrame(const PointerState& pointer, double dt) override {
-    scene_.SetPointer(pointer);
-    scene_.RunFrame(dt);
-  }
-  void SetOffline(bool offline) override { platform_.SetOffline(offline); }
+  PageHost(Scene& scene, WebPlatform& platform)
+      : SceneHost(scene, [&platform](bool offline) { platform.SetOffline(offline); }) {}
   // A page has no standard input to wait on.
   void WaitForInput() override {}
-
- private:
-  Scene& scene_;
-  WebPlatform& platform_;
 };
 
 struct Game {

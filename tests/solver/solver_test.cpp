@@ -217,15 +217,7 @@ TEST(StateKeyTest, CountsHiddenValuesAndLeavesOutWhatNothingCanMeet) {
   HeadlessPlatform platform(data, dir);
   app::GameSession session(*l.content, *l.main, platform, [](std::string_view) {});
   Scene& scene = session.GetScene();
-  struct Host : app::ScriptHost {
-    Scene& s;
-    explicit Host(Scene& sc) : s(sc) {}
-    void RunFrame(const PointerState& p, double dt) override {
-      s.SetPointer(p);
-      s.RunFrame(dt);
-    }
-    void SetOffline(bool) override {}
-  } host(scene);
+  app::SceneHost host(scene);
   app::ScriptRun run(scene, host, 0.025, "key");
   const auto count = piecestest::Catalogue();
   const int cake = static_cast<int>(
@@ -310,15 +302,7 @@ TEST(StateKeyTest, AWaitWhileOnlyLoopsPlayIsOneState) {
   HeadlessPlatform platform(data, dir);
   app::GameSession session(*l.content, *l.main, platform, [](std::string_view) {});
   Scene& scene = session.GetScene();
-  struct Host : app::ScriptHost {
-    Scene& s;
-    explicit Host(Scene& sc) : s(sc) {}
-    void RunFrame(const PointerState& p, double dt) override {
-      s.SetPointer(p);
-      s.RunFrame(dt);
-    }
-    void SetOffline(bool) override {}
-  } host(scene);
+  app::SceneHost host(scene);
   app::ScriptRun run(scene, host, 0.025, "loops");
   ASSERT_TRUE(run.Run(ParseScript("stage 9\nwait 3\n").Value()).Ok());
   SceneObject* stage = GM::Instance()->stageSet->LiveStage().Get();
