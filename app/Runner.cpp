@@ -106,6 +106,8 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   platform.LocalAds().SetLoadsFail(options.adFail);
   GameSession session(content, *main, platform, sink);
   Scene& scene = session.GetScene();
+  // Nothing shows a headless frame; a capture still draws its own.
+  scene.SetDrawing(false);
   if (options.fps) ShowFrameRate(scene);
 
   SceneHost host(scene, [&platform](bool offline) {

@@ -34,8 +34,9 @@ class AdService {
   virtual void Initialize(std::function<void()> done) = 0;
   virtual std::shared_ptr<Ad> Create(AdFormat format, std::string_view unitId) = 0;
   // The end of a frame's interface pass at game time `time`: events due by then are raised
-  // before this returns; what is on screen goes on top of the list.
-  virtual void Frame(double time, DrawList& list) = 0;
+  // before this returns; what is on screen goes on top of the list (none: the frame is not
+  // drawn).
+  virtual void Frame(double time, DrawList* list) = 0;
   // A full-screen card is up: the player's touches go to it, not to the game under it.
   virtual bool CoversScreen() const { return false; }
 };

@@ -181,7 +181,7 @@ void LocalAdService::RaiseDue(std::unique_lock<std::mutex>& lock) {
   }
 }
 
-void LocalAdService::Frame(double time, DrawList& list) {
+void LocalAdService::Frame(double time, DrawList* list) {
   std::unique_lock lock(mutex_);
   now_ = time;
   target_ = time;
@@ -194,7 +194,7 @@ void LocalAdService::Frame(double time, DrawList& list) {
     wake_.notify_all();
     done_.wait(lock, [&] { return !working_; });
   }
-  Draw(list);
+  if (list) Draw(*list);
 }
 
 namespace {

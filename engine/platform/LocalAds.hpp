@@ -43,7 +43,7 @@ class LocalAdService : public AdService {
 
   void Initialize(std::function<void()> done) override;
   std::shared_ptr<Ad> Create(AdFormat format, std::string_view unitId) override;
-  void Frame(double time, DrawList& list) override;
+  void Frame(double time, DrawList* list) override;
   bool CoversScreen() const override;
 
  private:

@@ -39,6 +39,9 @@ class Platform {
                      const std::filesystem::path& image) = 0;
   // Asks for a PNG of the screen; it is written at the end of the current frame.
   virtual void CaptureScreenshot(const std::filesystem::path& file) = 0;
+  // A capture asked for this frame is still to be written: the frame is drawn for it even
+  // where frames are otherwise not drawn.
+  virtual bool CapturePending() const { return false; }
   virtual void LogError(std::string_view line) = 0;
   // All sound clips of a resource folder, for example "Audio/SE/".
   virtual std::vector<std::shared_ptr<const SoundClip>> LoadAllClips(std::string_view folder) = 0;

@@ -264,13 +264,15 @@ void Scene::RunFrame(double dt) {
   // 9. Interface pass and drawing.
   RunInterface();
   const ScreenSize screen = platform_->GetScreenSize();
+  // A capture asked for by then is taken from this frame's list.
+  frame.draw = drawing_ || platform_->CapturePending();
   drawList_ = DrawList{};
   drawList_.width = screen.width;
   drawList_.height = screen.height;
-  if (drawing_) RunSystems(FrameStep::Draw, frame);
+  RunSystems(FrameStep::Draw, frame);
   // The advertisements' own events and cards; what they raise is taken at the next step 2.
-  platform_->Ads().Frame(time_, drawList_);
-  if (drawing_) platform_->GetRenderer().Render(drawList_);
+  platform_->Ads().Frame(time_, frame.draw ? &drawList_ : nullptr);
+  if (frame.draw) platform_->GetRenderer().Render(drawList_);
   // 10. End of frame: captures, then the destroyed objects go.
   platform_->EndFrame(drawList_);
   std::vector<Ref<SceneObject>> queue;

@@ -106,8 +106,8 @@ class Scene {
     return made;
   }
   const DrawList& LastDrawList() const { return drawList_; }
-  // Off: frames build no draw list and render nothing (a tool that looks at no picture);
-  // the game runs the same.
+  // Off: frames build no draw list and render nothing (a tool that looks at no picture, a
+  // headless run), except a frame with a capture to write; the game runs the same.
   void SetDrawing(bool on) { drawing_ = on; }
 
   // Runs a call into game code; a missing reference or other error there becomes one log

@@ -20,6 +20,7 @@ struct FrameContext {
   double dt = 0;
   const PointerState* pointer = nullptr;
   DrawList* drawList = nullptr;  // Draw: starts empty, at the screen's size
+  bool draw = true;              // Draw: false when the frame is not drawn
 };
 
 class SceneSystem {

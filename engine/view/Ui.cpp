@@ -161,10 +161,15 @@ void UiSystem::Label(std::string text, const GuiStyle& style) {
 }
 
 void UiSystem::RunStep(FrameStep step, FrameContext& frame) {
-  if (step == FrameStep::Input)
+  if (step == FrameStep::Input) {
     HandleInput(*frame.pointer);
-  else if (step == FrameStep::Draw)
+  } else if (step == FrameStep::Draw && frame.draw) {
     *frame.drawList = BuildDrawList();
+  } else if (step == FrameStep::Draw) {
+    // The labels of an undrawn frame are not kept for the next.
+    immediate_.clear();
+    layoutY_ = 0;
+  }
 }
 
 }  // namespace hk

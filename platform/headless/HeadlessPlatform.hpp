@@ -25,6 +25,7 @@ class HeadlessPlatform : public Platform {
   void Share(std::string_view text, std::string_view url,
              const std::filesystem::path& image) override;
   void CaptureScreenshot(const std::filesystem::path& file) override;
+  bool CapturePending() const override { return !pendingCaptures_.empty(); }
   void LogError(std::string_view line) override { errors.emplace_back(line); }
   // Sound files are timed, not decoded: nothing is heard here.
   std::vector<std::shared_ptr<const SoundClip>> LoadAllClips(std::string_view folder) override;

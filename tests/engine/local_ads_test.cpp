@@ -24,7 +24,7 @@ TEST(LocalAdService, RaisesOnItsWorkerByGameTimeAndIsDoneWhenTheFrameEnds) {
     };
   };
   DrawList list;
-  ads.Frame(0.5, list);
+  ads.Frame(0.5, &list);
   auto video = ads.Create(AdFormat::Rewarded, "unit");
   video->On(AdEvent::Loaded, note("loaded"));
   video->On(AdEvent::Opening, note("opening"));
@@ -33,14 +33,14 @@ TEST(LocalAdService, RaisesOnItsWorkerByGameTimeAndIsDoneWhenTheFrameEnds) {
   video->On(AdEvent::FailedToShow, note("failed to show"));
   video->Show();
   video->Load();
-  ads.Frame(0.5 + LocalAdService::kLoadDelay - 0.025, list);
+  ads.Frame(0.5 + LocalAdService::kLoadDelay - 0.025, &list);
   EXPECT_EQ(seen, (std::vector<std::string>{"failed to show"}));
   EXPECT_FALSE(video->IsLoaded());
-  ads.Frame(0.5 + LocalAdService::kLoadDelay, list);
+  ads.Frame(0.5 + LocalAdService::kLoadDelay, &list);
   EXPECT_TRUE(video->IsLoaded());
   video->Show();
   const double shown = 0.5 + LocalAdService::kLoadDelay;
-  ads.Frame(shown + LocalAdService::kRewardedCountdown, list);
+  ads.Frame(shown + LocalAdService::kRewardedCountdown, &list);
   EXPECT_EQ(seen,
             (std::vector<std::string>{"failed to show", "loaded", "opening", "reward", "closed"}));
   EXPECT_FALSE(onMain);
@@ -50,7 +50,7 @@ TEST(LocalAdService, RaisesOnItsWorkerByGameTimeAndIsDoneWhenTheFrameEnds) {
   card->On(AdEvent::Loaded, note("card loaded"));
   card->Load();
   card->Destroy();
-  ads.Frame(shown + 10, list);
+  ads.Frame(shown + 10, &list);
   EXPECT_EQ(seen.size(), 5u);
 }
 
@@ -83,13 +83,13 @@ TEST(LocalAdService, LeavesTheCardsToAFrontEndThatShowsThemItself) {
   };
   for (const Case& c : cases) {
     list.items.clear();
-    ads.Frame(c.time, list);
+    ads.Frame(c.time, &list);
     if (c.show) card->Show();
     EXPECT_TRUE(list.items.empty()) << "at " << c.time;
     EXPECT_EQ(ads.Shown(), c.expected) << "at " << c.time;
   }
   ads.SetDrawsCards(true);
-  ads.Frame(LocalAdService::kLoadDelay + LocalAdService::kInterstitialShown + 0.025, list);
+  ads.Frame(LocalAdService::kLoadDelay + LocalAdService::kInterstitialShown + 0.025, &list);
   EXPECT_FALSE(list.items.empty());
 }
 

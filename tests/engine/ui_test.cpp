@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/view/Camera.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/view/Sprite.hpp"
 #include "engine/view/Ui.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
@@ -435,6 +435,35 @@ class TempDir {
  private:
   std::filesystem::path path_;
 };
+
+// A run that draws no frames (the headless runner, the solver) keeps no labels from them: the
+// next drawn frame has its own only. A frame with a capture to write is drawn for it.
+TEST_F(UiTest, UndrawnFramesKeepNoLabelsAndACaptureStillDraws) {
+  struct Labeller : SceneBehaviour {
+    void OnInterface() override {
+      UiSystem& ui = UiSystem::Of(GetScene());
+      ui.Label("fps", ui.Skin().label);
+    }
+  };
+  SceneObject& panel = scene.CreateObject("Panel", &canvas->Object());
+  panel.AddBehaviour<UiRect>();
+  panel.AddBehaviour<UiImage>();
+  scene.CreateObject("Labeller").AddBehaviour<Labeller>();
+  scene.SetDrawing(false);
+  for (int i = 0; i < 5; ++i) scene.RunFrame(kDt);
+  EXPECT_TRUE(scene.LastDrawList().items.empty());
+
+  TempDir dir;
+  platform.CaptureScreenshot(dir.Path() / "shot.png");
+  scene.RunFrame(kDt);
+  ASSERT_EQ(platform.captures.size(), 1u);
+  const auto& items = scene.LastDrawList().items;
+  ASSERT_EQ(items.size(), 2u) << "the panel and this frame's label";
+  EXPECT_EQ(items[1].text, "fps");
+  EXPECT_FLOAT_EQ(items[1].corners[3].y, 0) << "placed from the top";
+  scene.RunFrame(kDt);
+  EXPECT_TRUE(scene.LastDrawList().items.empty());
+}
 
 TEST(SoftwareRendererTest, WritesThePixelsOfTheDrawList) {
   HeadlessPlatform platform;

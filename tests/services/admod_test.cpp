@@ -150,7 +150,7 @@ class ThreadedAds : public AdService {
     made[format] = ad;
     return ad;
   }
-  void Frame(double, DrawList&) override {}
+  void Frame(double, DrawList*) override {}
 
   void RaiseFromAnotherThread(const std::vector<std::pair<AdFormat, AdEvent>>& events) {
     std::thread([&] {
