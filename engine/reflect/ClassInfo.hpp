@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/reflect/Fields.hpp"
@@ -368,17 +369,23 @@ class ClassDB {
 
 }  // namespace hk
 
-// In the body of each behaviour class: names it and ties it to its description.
-#define HK_BEHAVIOUR(T, Base)                            \
- public:                                                 \
-  using BaseClass [[maybe_unused]] = Base;               \
-  static constexpr std::string_view StaticClassName() {  \
-    return #T;                                           \
-  }                                                      \
-  const ::hk::ClassInfo& GetClassInfo() const override { \
-    return ::hk::ClassInfoOf<T>();                       \
-  }                                                      \
-                                                         \
+// In the body of each behaviour class: names it, ties it to its description and tells the
+// scene which per-frame steps it has.
+#define HK_BEHAVIOUR(T, Base)                                                            \
+ public:                                                                                 \
+  using BaseClass [[maybe_unused]] = Base;                                               \
+  static constexpr std::string_view StaticClassName() {                                  \
+    return #T;                                                                           \
+  }                                                                                      \
+  const ::hk::ClassInfo& GetClassInfo() const override {                                 \
+    return ::hk::ClassInfoOf<T>();                                                       \
+  }                                                                                      \
+  unsigned FrameHooks() const override {                                                 \
+    return typeid(*this) == typeid(T)                                                    \
+               ? ::hk::FrameHooksOf<decltype(&T::OnUpdate), decltype(&T::OnInterface)>() \
+               : ::hk::kEveryFrameHook;                                                  \
+  }                                                                                      \
+                                                                                         \
  private:
 
 namespace hk {

@@ -67,7 +67,9 @@ void Scene::BehaviourAttached(SceneBehaviour* b) {
     b->MarkDead();
     return;
   }
-  behaviours_.push_back(b);
+  const unsigned hooks = b->FrameHooks();
+  if (hooks & kUpdateHook) updating_.push_back(b);
+  if (hooks & kInterfaceHook) interfacing_.push_back(b);
   Guarded(b, "attach", [&] { b->OnAttached(); });
   if (!b->IsAlive() || !b->object_->ActiveInHierarchy()) return;
   if (batch_ > 0)
@@ -311,19 +313,19 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunUpdates() {
-  const size_t n = behaviours_.size();
+  const size_t n = updating_.size();
   for (size_t i = 0; i < n; ++i) {
-    SceneBehaviour* b = behaviours_[i];
-    if (!b->IsAlive() || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    SceneBehaviour* b = updating_[i];
+    if (!b->IsAlive() || !b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
     Guarded(b, "OnUpdate", [&] { b->OnUpdate(); });
   }
 }
 
 void Scene::RunInterface() {
-  const size_t n = behaviours_.size();
+  const size_t n = interfacing_.size();
   for (size_t i = 0; i < n; ++i) {
-    SceneBehaviour* b = behaviours_[i];
-    if (!b->IsAlive() || !b->started_ || !b->IsActiveAndEnabled()) continue;
+    SceneBehaviour* b = interfacing_[i];
+    if (!b->IsAlive() || !b->started_ || !b->enabled_ || !b->object_->activeInHierarchy_) continue;
     Guarded(b, "OnInterface", [&] { b->OnInterface(); });
   }
 }
@@ -331,7 +333,9 @@ void Scene::RunInterface() {
 void Scene::CollectGarbage() {
   if (!garbage_) return;
   garbage_ = false;
-  std::erase_if(behaviours_, [](SceneBehaviour* b) { return !b->IsAlive(); });
+  const auto dead = [](SceneBehaviour* b) { return !b->IsAlive(); };
+  std::erase_if(updating_, dead);
+  std::erase_if(interfacing_, dead);
   routines_->Purge();
   std::erase_if(objects_, [](const std::unique_ptr<SceneObject>& o) { return !o->IsAlive(); });
   // Behaviours taken off live objects; everything else holds them through Refs.

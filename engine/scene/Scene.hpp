@@ -158,7 +158,9 @@ class Scene {
 
   std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
   std::vector<SceneObject*> roots_;
-  std::vector<SceneBehaviour*> behaviours_;  // creation order
+  // The behaviours whose class has an OnUpdate, an OnInterface; creation order.
+  std::vector<SceneBehaviour*> updating_;
+  std::vector<SceneBehaviour*> interfacing_;
   std::vector<Ref<SceneBehaviour>> startQueue_;
   std::vector<SceneBehaviour*> batchCreated_;
   std::vector<Ref<SceneObject>> destroyQueue_;

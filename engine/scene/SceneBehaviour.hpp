@@ -1,6 +1,7 @@
 #pragma once
 // SceneBehaviour: the base of every component and game class on an object.
 #include <string>
+#include <type_traits>
 
 #include "engine/reflect/ClassInfo.hpp"
 #include "engine/scene/Ref.hpp"
@@ -11,6 +12,13 @@ namespace hk {
 class Scene;
 class SceneObject;
 class HitBox;
+
+// The per-frame steps a class overrides; the scene calls a behaviour only for those.
+enum FrameHook : unsigned {
+  kUpdateHook = 1,
+  kInterfaceHook = 2,
+  kEveryFrameHook = kUpdateHook | kInterfaceHook,
+};
 
 // Base of every class that lives on a scene object, engine components and game classes alike.
 class SceneBehaviour : public Lifetime {
@@ -40,6 +48,9 @@ class SceneBehaviour : public Lifetime {
   T* GetBehaviour() const;
 
   std::string DebugName() const override;
+  // Which of OnUpdate and OnInterface the class overrides (HK_BEHAVIOUR tells); a class
+  // without its own description may override either.
+  virtual unsigned FrameHooks() const { return kEveryFrameHook; }
 
  protected:
   // Lifecycle, called by the engine. OnCreate runs when the object is first active in the
@@ -67,5 +78,14 @@ class SceneBehaviour : public Lifetime {
   bool started_ = false;
   bool pendingStart_ = false;
 };
+
+// The hooks of a class from the types of &T::OnUpdate and &T::OnInterface: still the base's
+// members when not overridden.
+template <class UpdateFn, class InterfaceFn>
+constexpr unsigned FrameHooksOf() {
+  using Inherited = void (SceneBehaviour::*)();
+  return (std::is_same_v<UpdateFn, Inherited> ? 0u : unsigned{kUpdateHook}) |
+         (std::is_same_v<InterfaceFn, Inherited> ? 0u : unsigned{kInterfaceHook});
+}
 
 }  // namespace hk

@@ -459,3 +459,51 @@ TEST(SceneMisuse, CallbacksThatTurnTheirObjectBackAreSeenThrough) {
 }
 
 }  // namespace
+
+// The scene calls OnUpdate and OnInterface only on classes that have them; a class's hooks
+// come from its own description, so a subclass without one (a test's probe on an engine
+// component) still gets every step, and the steps keep creation order across classes.
+class Quiet : public hk::SceneBehaviour {
+  HK_BEHAVIOUR(Quiet, hk::SceneBehaviour)
+};
+class Drawer : public Quiet {
+  HK_BEHAVIOUR(Drawer, Quiet)
+ protected:
+  void OnInterface() override {}
+};
+class DrawerProbe : public Drawer {
+ public:
+  std::vector<std::string>* journal = nullptr;
+
+ protected:
+  void OnUpdate() override { journal->push_back("probe:update"); }
+  void OnInterface() override { journal->push_back("probe:interface"); }
+};
+class QuietRecorder : public Recorder {};
+
+TEST_F(SceneTest, FrameStepsReachTheClassesThatHaveThem) {
+  const struct {
+    const char* what;
+    unsigned hooks, want;
+  } cases[] = {
+      {"neither", Quiet().FrameHooks(), 0u},
+      {"interface only", Drawer().FrameHooks(), unsigned{hk::kInterfaceHook}},
+      {"update, from a base with its description", Recorder().FrameHooks(),
+       unsigned{hk::kUpdateHook}},
+      {"a subclass without a description", DrawerProbe().FrameHooks(), hk::kEveryFrameHook},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.hooks, c.want) << c.what;
+
+  AddRecorder(scene.CreateObject("A"), "a");
+  scene.CreateObject("Q").AddBehaviour<Quiet>();
+  scene.CreateObject("P").AddBehaviour<DrawerProbe>().journal = &journal;
+  Recorder::nextJournal = &journal;
+  Recorder::nextTag = "b";
+  scene.CreateObject("B").AddBehaviour<QuietRecorder>();
+  Recorder::nextJournal = nullptr;
+  scene.RunFrame(kDt);
+  journal.clear();
+  scene.RunFrame(kDt);
+  EXPECT_EQ(journal,
+            (std::vector<std::string>{"a:update", "probe:update", "b:update", "probe:interface"}));
+}
