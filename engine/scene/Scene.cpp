@@ -244,12 +244,12 @@ void Scene::RunFrame(double dt) {
   RunSystems(FrameStep::Input, frame);
 
   // 2. Work handed over from other threads, in arrival order.
-  std::deque<std::function<void()>> work;
   {
     std::lock_guard lock(postMutex_);
-    work.swap(posted_);
+    running_.swap(posted_);
   }
-  for (auto& w : work) Guarded(nullptr, "posted work", w);
+  for (auto& w : running_) Guarded(nullptr, "posted work", w);
+  running_.clear();
 
   // 3. Starts.
   RunStarts();

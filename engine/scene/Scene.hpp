@@ -171,6 +171,7 @@ class Scene {
 
   std::mutex postMutex_;
   std::deque<std::function<void()>> posted_;
+  std::deque<std::function<void()>> running_;  // this frame's, kept so no frame allocates one
 
   void RunSystems(FrameStep step, FrameContext& frame);
 
