@@ -261,7 +261,8 @@ BENCHMARK(BM_GrowthStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Stage start: the frame in which the stage select's button for stage n is pressed, to the
 // stage live at its end. Each time on content loaded afresh, so the stage is met for the
-// first time, as a player first meets it.
+// first time, as a player first meets it; one start per run, as that load is long
+// (scripts/bench takes the median of repetitions).
 void BM_GrowthStageStart(benchmark::State& state) {
   if (!Usable(state, Game())) return;
   const int n = static_cast<int>(state.range(0));
@@ -289,6 +290,6 @@ void BM_GrowthStageStart(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_GrowthStageStart)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_GrowthStageStart)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
