@@ -156,7 +156,6 @@ void BM_StageFrame(benchmark::State& state) {
     }
     s.Run().Frame();
   }
-  state.counters["budget"] = 1.0 / 40;  // seconds: the frame at 40 per second
 }
 BENCHMARK(BM_StageFrame)->DenseRange(0, kShippedStages - 1)->Unit(benchmark::kMicrosecond);
 
