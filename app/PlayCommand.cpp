@@ -40,7 +40,9 @@ constexpr const char* kPlayHelp =
     "  --log FILE       write the event log there (- for standard output; default: nowhere)\n"
     "  --font FONT      a font file, or a fontconfig family such as \"Noto Sans CJK JP\"\n"
     "                   (default: the sans-serif fontconfig finds for Japanese)\n"
-    "  --fast           no waiting between frames, each on the fixed frame time (tests)\n";
+    "  --fast           no waiting between frames, each on the fixed frame time (tests)\n"
+    "  --first-frame    print \"first frame\" on standard output as soon as the first frame\n"
+    "                   is on the screen, then close (scripts/bench times start-up by it)\n";
 
 }  // namespace
 
@@ -59,6 +61,7 @@ int PlayCommand(int argc, char** argv, int first) {
   const bool hasAt = at >= 0 || opts.Errors().size() > errors;
   const bool watch = opts.TakeFlag("--watch");
   const bool fast = opts.TakeFlag("--fast");
+  const bool firstFrame = opts.TakeFlag("--first-frame");
   const auto font = opts.Take("--font");
   opts.Finish();
   if (hasAt && !files.capture) opts.Error("--at needs --capture FILE");
@@ -67,7 +70,7 @@ int PlayCommand(int argc, char** argv, int first) {
     return 2;
   }
 #ifndef HK_HAVE_SDL
-  (void)at, (void)watch, (void)fast;
+  (void)at, (void)watch, (void)fast, (void)firstFrame;
   std::fputs(
       "hitokoma play: this hitokoma was built without a window (SDL2, SDL2_mixer, SDL2_ttf or "
       "fontconfig was missing when it was built; scripts/setup installs them); `hitokoma run` "
@@ -80,6 +83,7 @@ int PlayCommand(int argc, char** argv, int first) {
   play.fixedStep = files.dtGiven;
   play.fast = fast;
   play.watch = watch;
+  play.firstFrame = firstFrame;
   if (font) play.font = *font;
   if (files.capture) play.run.capture = *files.capture;
   if (at >= 0) play.at = at;

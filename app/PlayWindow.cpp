@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <memory>
 
 #include "app/ScriptDriver.hpp"
@@ -72,8 +73,13 @@ class WindowHost : public ScriptHost {
         o_.run.capture && o_.at && !captured_ && scene_.Time() + dt + dt / 2 >= *o_.at;
     if (capture) platform_.CaptureScreenshot(*o_.run.capture);
     scene_.SetPointer(p);
-    scene_.RunFrame(dt);
+    scene_.RunFrame(dt);  // drawn and presented at its end
     if (capture) captured_ = stopped_ = true;
+    if (o_.firstFrame) {
+      std::fputs("first frame\n", stdout);
+      std::fflush(stdout);
+      stopped_ = true;
+    }
     Pace(o_.fixedStep ? dt : 1.0 / platform_.TargetFrameRate());
   }
 

@@ -17,6 +17,9 @@ struct PlayOptions {
   std::optional<double> at;  // with run.capture: the game time of the frame to write, then quit
   bool watch = false;        // reload changed stage files (StageWatch)
   std::string font;          // a font file or fontconfig pattern; empty: the Japanese default
+  // Says "first frame" on standard output once the first frame is on the screen, then
+  // closes: scripts/bench times the start-up from the outside by it.
+  bool firstFrame = false;
 };
 
 // Runs until the window closes, the script ends or the capture is written. Exit codes as

@@ -159,6 +159,15 @@ SCRIPT
       fail "scripts/play failed: $(cat "$work/err.txt")"
     [ "$(identify -format %wx%h "$work/shot.png")" = 540x960 ] || fail "no 540x960 window frame"
     ;;
+  first-frame)
+    # The start-up timing hook: one line once the first frame is shown, and the window closes
+    # after that one frame, with no script to end it.
+    display "$hk" play --data-dir "$work/data" --first-frame --log "$work/log.txt" \
+      >"$work/out.txt" 2>"$work/err.txt" || fail "play failed: $(cat "$work/err.txt")"
+    [ "$(cat "$work/out.txt")" = "first frame" ] || fail "said: $(cat "$work/out.txt")"
+    grep -q '^{"frame":1,' "$work/log.txt" || fail "no first frame in the log"
+    ! grep -q '^{"frame":2,' "$work/log.txt" || fail "ran past the first frame"
+    ;;
   *)
     fail "no such case"
     ;;

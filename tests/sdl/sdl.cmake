@@ -17,7 +17,7 @@ endif()
 if(NOT HK_HAVE_SDL)
   return()
 endif()
-foreach(case capture same-log watch look no-display scripts-play)
+foreach(case capture same-log watch look no-display scripts-play first-frame)
   add_test(NAME sdl_play_${case}
            COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/sdl/play_test.sh ${case}
                    $<TARGET_FILE:hitokoma> ${CMAKE_CURRENT_SOURCE_DIR})
