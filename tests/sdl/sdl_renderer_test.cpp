@@ -80,7 +80,7 @@ std::shared_ptr<const SpriteAsset> Image2x2() {
   s->shape = SpriteAsset::Shape::Image;
   s->width = s->height = 2;
   // Rows from the top: red, green / blue, white.
-  s->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  s->SetPixels({255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
   return s;
 }
 
