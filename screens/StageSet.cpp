@@ -21,6 +21,8 @@ void StageSet::StageIns() {
   prepared_ = -1;
   live_ = n;
   obj = stages[n].Instantiate(GetScene(), Object().Position(), 0);
+  // A stage file that cannot be used has logged why, and no stage started.
+  if (!obj) return;
   GetScene().Events().Emit("stage", {{"n", n}});
 }
 
