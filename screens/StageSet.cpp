@@ -37,8 +37,8 @@ void StageSet::Des() {
 }
 
 void StageSet::Prepare(int n) {
-  if (n < 0 || n >= static_cast<int>(stages.size())) return;
-  if (prepared_ != n && prepared_ != live_) Release(prepared_);
+  if (n < 0 || n >= static_cast<int>(stages.size()) || n == prepared_) return;
+  if (prepared_ != live_) Release(prepared_);
   prepared_ = n;
   stages[n].Prepare(GetScene());
 }
