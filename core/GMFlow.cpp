@@ -95,6 +95,8 @@ void GM::GameClear() {
   // Recorded here, so not again as the stage goes.
   for (Ending& e : endings) e.cleared = -1;
   stageSet->Des();
+  // Next is the likely tap: read while the clear screen shows.
+  stageSet->Prepare(stageNum + 1);
   Ui().ClearShow();
   StartRoutine(clearUI->ClearSet());
   hintshow = false;
@@ -122,6 +124,8 @@ void GM::InterAdCheck() {
 }
 
 void GM::GameOver() {
+  // Retry is the likely tap: the stage stays read while the miss screen shows.
+  stageSet->Prepare(stageNum);
   stageSet->Des();
   Ui().MissShow();
   StartRoutine(missUI->MissSet());

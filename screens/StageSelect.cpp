@@ -66,6 +66,18 @@ void StageSelect::OnStart() {
   }
 }
 
+void StageSelect::OnUpdate() {
+  const ScreenButton* pressed = UiSystem::Of(GetScene()).PressedButton();
+  if (!pressed) return;
+  for (size_t i = 0; i < stageButtons.size(); ++i) {
+    if (stageButtons[i].Get() != pressed) continue;
+    // Found, not GM::Instance(), which logs when there is none.
+    if (GM* gm = GetScene().FindFirst<GM>(); gm && gm->stageSet)
+      gm->stageSet->Prepare(static_cast<int>(i));
+    return;
+  }
+}
+
 void StageSelect::StageClear(int num) {
   if (num < 0) return;
   SaveData& save = SaveData::Instance();

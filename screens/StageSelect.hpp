@@ -43,6 +43,8 @@ class StageSelect : public SceneBehaviour {
 
  protected:
   void OnStart() override;
+  // A finger down on a stage button: its stage is read before the release starts it.
+  void OnUpdate() override;
 
  private:
   static int StageCount();

@@ -27,13 +27,22 @@ class StageSet : public SceneBehaviour {
 
   // Makes stage GM.stageNum live at this object's position, as a root of the scene.
   void StageIns();
-  // Destroys the live stage, if there is one.
+  // Destroys the live stage, if there is one; its template lets go of its parsed tree unless
+  // it was prepared to start again.
   void Des();
+  // Stage n is likely to start soon (Next or Retry on a result screen): its file is parsed
+  // and its pictures decoded now, so that the frame that makes it live reads no file. Logs
+  // nothing; a stage that cannot be made says so when it starts.
+  void Prepare(int n);
   // The root of the live stage, or none.
   const Ref<SceneObject>& LiveStage() const { return obj; }
 
  private:
+  void Release(int n) const;
+
   Ref<SceneObject> obj;
+  int live_ = -1;      // the stage obj was made from
+  int prepared_ = -1;  // the stage prepared for the next start
 };
 
 }  // namespace hk

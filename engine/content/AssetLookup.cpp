@@ -1,6 +1,8 @@
 // Sprites, sounds, cues and clips named by a scene or template, with "did you mean".
 #include "engine/content/AssetLookup.hpp"
 
+#include <algorithm>
+
 #include "engine/content/Suggest.hpp"
 
 namespace hk {
@@ -12,10 +14,18 @@ std::optional<SpriteRef> AssetLookup::Sprite(const Json& v) {
     return std::nullopt;
   }
   const std::string name = v.get<std::string>();
-  if (SpriteRef sprite = content_.FindSprite(name)) return sprite;
+  if (SpriteRef sprite = content_.FindSprite(name)) {
+    Note(sprite);
+    return sprite;
+  }
   path_.Error("no sprite \"" + name + "\" in sprites/" +
               Suggest(name, content_.Assets().SpriteNames()));
   return std::nullopt;
+}
+
+void AssetLookup::Note(const SpriteRef& sprite) {
+  if (sprite && std::find(sprites_.begin(), sprites_.end(), sprite) == sprites_.end())
+    sprites_.push_back(sprite);
 }
 
 std::optional<std::shared_ptr<const SoundClip>> AssetLookup::Sound(const Json& v) {

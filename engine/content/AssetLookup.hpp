@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/content/ContentJson.hpp"
 
@@ -18,8 +19,12 @@ class AssetLookup {
   std::optional<std::shared_ptr<const SoundClip>> Sound(const Json& value);
   std::shared_ptr<const AnimationClip> Clip(const std::string& name);
   bool Cue(const std::string& folder, const std::string& cue);
+  // The sprites found so far, once each, in the order first named.
+  void Note(const SpriteRef& sprite);
+  const std::vector<SpriteRef>& Sprites() const { return sprites_; }
 
  private:
+  std::vector<SpriteRef> sprites_;
   const Content& content_;
   JsonPath& path_;
 };

@@ -57,6 +57,9 @@ struct ContentFile {
   };
   // In file order; those of inline templates are in their own files' lists.
   std::vector<Component> components;
+  // The sprites its fields name (inline templates' too), once each: what a start decodes
+  // ahead.
+  std::vector<SpriteRef> sprites;
 
   ObjectTemplate AsTemplate() const { return ObjectTemplate(top); }
 };
@@ -65,6 +68,7 @@ class Content {
  public:
   // root is the content folder. Nothing is read until asked for.
   explicit Content(std::filesystem::path root);
+  ~Content();
   Content(const Content&) = delete;
   Content& operator=(const Content&) = delete;
 
@@ -72,10 +76,22 @@ class Content {
 
   // Reads the asset folders (sprites/, clips/, Audio/SE/, Audio/BGM/) once.
   void LoadAssets();
-  // Before loading: images keep their sizes but not their pixels, for tools that draw
-  // nothing (the solver); a smaller process forks faster.
+  // Before loading: images keep their sizes but cannot be decoded, for tools that draw
+  // nothing (the solver, the web page, whose browser decodes them). Otherwise an image's
+  // pixels are decoded the first time something draws it.
   void SkipPixels() { pixels_ = false; }
-  // Loads the assets and every scene and template file, for validation.
+  // Before loading: a template file that a field names is only checked to be a file of the
+  // folder, and parsed the first time it is instantiated or prepared (the game's start costs
+  // the same however many stages the catalogue holds). Its problems are then the scene's
+  // error lines. The files those read name are parsed with them.
+  void LoadOnFirstUse() { lazy_ = true; }
+  bool LoadsOnFirstUse() const { return lazy_ && eager_ == 0; }
+  // The one source of the template file at rel, read on first use (FileParser's).
+  std::shared_ptr<TemplateSource> TemplateOnFirstUse(const std::string& rel);
+  // Drops the parsed file from the cache: the next File() parses it again.
+  void Forget(std::string_view relPath);
+  // Loads the assets and every scene and template file, for validation: every image is
+  // decoded once, to report a body that cannot be.
   void LoadAll();
   // The scene or template file at a path relative to the folder, parsed once; none when it
   // cannot be loaded (the reasons are in Problems()).
@@ -122,9 +138,16 @@ class Content {
   void LoadClips();
   void LoadSounds();
 
+  class FileSource;
+  std::shared_ptr<const ContentFile> FileWithItsTemplates(const std::string& rel);
+
   std::filesystem::path root_;
+  bool lazy_ = false;
+  int eager_ = 0;  // parsing a template read on first use: what it names is parsed with it
+  std::map<std::string, std::shared_ptr<FileSource>, std::less<>> sources_;
   bool assetsLoaded_ = false;
   bool pixels_ = true;
+  bool checkPixels_ = false;
   AssetIndex assets_;
   std::map<std::string, std::shared_ptr<const ContentFile>, std::less<>> files_;
   std::set<std::string, std::less<>> failed_;        // files that could not be loaded

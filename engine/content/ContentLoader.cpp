@@ -127,6 +127,7 @@ bool Content::CheckMainScene(const ContentFile& file) {
 }
 
 void Content::LoadAll() {
+  checkPixels_ = true;
   LoadAssets();
   std::vector<std::string> files;
   std::error_code ec;

@@ -32,6 +32,7 @@ std::shared_ptr<ContentFile> FileParser::ParseFile(const Json& json, bool allowS
   // An inline template reports its own problems; the file that holds it fails with it.
   if (path_.Errors() > 0 || errorsFromInner_) return nullptr;
   file->components = checks_.Components();
+  file->sprites = assets_.Sprites();
   file->top = top;
   return file;
 }

@@ -33,6 +33,7 @@ std::optional<ObjectTemplate> FileParser::InlineTemplate(const Json& object) {
     errorsFromInner_ = true;
     return std::nullopt;
   }
+  for (const SpriteRef& sprite : parsed->sprites) assets_.Note(sprite);
   return parsed->AsTemplate();
 }
 
@@ -41,6 +42,7 @@ std::optional<ObjectTemplate> FileParser::FileTemplate(const std::string& file) 
     Error("template \"" + file + "\": " + why);
     return std::nullopt;
   }
+  if (content_.LoadsOnFirstUse()) return ObjectTemplate(content_.TemplateOnFirstUse(file));
   const size_t before = content_.Problems().size();
   auto parsed = content_.File(file);
   if (!parsed) {

@@ -32,6 +32,21 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual void Render(const DrawList& list) = 0;
+  // Whether it draws images from their pixels, so that a stage about to start is worth
+  // decoding ahead (a window); a renderer that only keeps the list says no.
+  virtual bool DrawsPixels() const { return false; }
+
+  // Lines met while drawing (a picture whose pixels cannot be decoded), which the scene takes
+  // into its error log at the end of each frame.
+  void Problem(std::string line) { problems_.push_back(std::move(line)); }
+  std::vector<std::string> TakeProblems() {
+    std::vector<std::string> taken;
+    taken.swap(problems_);
+    return taken;
+  }
+
+ private:
+  std::vector<std::string> problems_;
 };
 
 }  // namespace hk

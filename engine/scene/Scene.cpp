@@ -277,6 +277,7 @@ void Scene::RunFrame(double dt) {
   if (frame.draw) platform_->GetRenderer().Render(drawList_);
   // 10. End of frame: captures, then the destroyed objects go.
   platform_->EndFrame(drawList_);
+  for (const std::string& line : platform_->GetRenderer().TakeProblems()) LogError(line);
   std::vector<Ref<SceneObject>> queue;
   queue.swap(destroyQueue_);
   for (auto& r : queue) {

@@ -109,6 +109,7 @@ class Scene {
   // Off: frames build no draw list and render nothing (a tool that looks at no picture, a
   // headless run), except a frame with a capture to write; the game runs the same.
   void SetDrawing(bool on) { drawing_ = on; }
+  bool Drawing() const { return drawing_; }
 
   // Runs a call into game code; a missing reference or other error there becomes one log
   // line naming who and what, and the frame goes on.

@@ -1,6 +1,8 @@
 // Instantiating templates: fresh objects with their own references.
 #include "engine/scene/Template.hpp"
 
+#include "engine/platform/Platform.hpp"
+#include "engine/platform/Render.hpp"
 #include "engine/scene/Scene.hpp"
 
 namespace hk {
@@ -20,13 +22,30 @@ std::vector<Ref<SceneObject>> ObjectTemplate::InstantiateChildren(Scene& scene) 
   return Build(scene, nullptr, nullptr, 0, true);
 }
 
+void ObjectTemplate::Prepare(Scene& scene) const {
+  if (!source_) return;
+  source_->Prepare(scene.Drawing() && scene.GetPlatform().GetRenderer().DrawsPixels());
+}
+
+void ObjectTemplate::Release() const {
+  if (source_) source_->Release();
+}
+
 std::vector<Ref<SceneObject>> ObjectTemplate::Build(Scene& scene, SceneObject* parent,
                                                     const Vec3* position, float rotation,
                                                     bool childrenOnly) const {
-  if (!root_) {
+  std::shared_ptr<const TemplateNode> held = root_;
+  if (source_) {
+    TemplateSource::Loaded loaded = source_->Load();
+    for (const std::string& line : loaded.problems) scene.LogError(line);
+    if (!loaded.root) return {};
+    held = std::move(loaded.root);
+  }
+  if (!held) {
     scene.LogError("cannot instantiate an empty template");
     return {};
   }
+
   InstanceMap map;
   std::vector<std::pair<const ComponentSpec*, SceneBehaviour*>> bindings;
   scene.BeginBatch();
@@ -50,9 +69,9 @@ std::vector<Ref<SceneObject>> ObjectTemplate::Build(Scene& scene, SceneObject* p
       };
   std::vector<SceneObject*> roots;
   if (childrenOnly) {
-    for (const auto& child : root_->children) roots.push_back(make(*child, nullptr));
+    for (const auto& child : held->children) roots.push_back(make(*child, nullptr));
   } else {
-    roots.push_back(make(*root_, parent));
+    roots.push_back(make(*held, parent));
     map.root_ = roots.front();
   }
   for (auto& binding : bindings) {

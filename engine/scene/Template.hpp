@@ -70,13 +70,41 @@ struct TemplateNode {
   }
 };
 
+// Where a template read on first use comes from (a file of the content folder, which
+// implements this; the scene layer knows nothing of files).
+class TemplateSource {
+ public:
+  virtual ~TemplateSource() = default;
+  struct Loaded {
+    std::shared_ptr<const TemplateNode> root;  // none when it cannot be used
+    std::vector<std::string> problems;         // then why, "file: JSON path: what is wrong"
+  };
+  // The template, parsed now unless it is held. A file that failed is not parsed again.
+  virtual Loaded Load() = 0;
+  // Load, and when pixels is set, decode the pictures it draws: what a start soon needs.
+  // Its problems wait for the instantiation that needs it.
+  virtual void Prepare(bool pixels) = 0;
+  // Lets go of the parsed template (and its pictures' decoded copies); the next Load parses
+  // again. Instances already made are not touched.
+  virtual void Release() = 0;
+};
+
 class ObjectTemplate {
  public:
   ObjectTemplate() = default;
   explicit ObjectTemplate(std::shared_ptr<const TemplateNode> root) : root_(std::move(root)) {}
+  // Read on first use: each instantiation asks the source.
+  explicit ObjectTemplate(std::shared_ptr<TemplateSource> source) : source_(std::move(source)) {}
 
-  bool Valid() const { return static_cast<bool>(root_); }
+  bool Valid() const { return root_ || source_; }
+  // The tree, for one made in code or read at load; none for one read on first use.
   const TemplateNode* Root() const { return root_.get(); }
+  bool Lazy() const { return static_cast<bool>(source_); }
+  // For one read on first use: parse it (and decode its pictures when the scene draws them)
+  // so that instantiating it soon does no file work; its problems go to the scene's log.
+  void Prepare(Scene& scene) const;
+  // For one read on first use: let go of its parsed tree.
+  void Release() const;
 
   // With a position: placed at that world position and rotation; without: the authored
   // local placement under parent. OnCreate runs for the whole tree once it is complete.
@@ -91,6 +119,7 @@ class ObjectTemplate {
   std::vector<Ref<SceneObject>> Build(Scene& scene, SceneObject* parent, const Vec3* position,
                                       float rotation, bool childrenOnly) const;
   std::shared_ptr<const TemplateNode> root_;
+  std::shared_ptr<TemplateSource> source_;
 };
 
 }  // namespace hk

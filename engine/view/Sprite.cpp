@@ -12,6 +12,36 @@ const std::string& SpriteRef::Name() const {
   return asset_ ? asset_->name : none;
 }
 
+void SpriteAsset::SetPixels(std::vector<std::uint8_t> rgba) {
+  std::lock_guard lock(mutex_);
+  pixels_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(rgba));
+  own_ = true;
+}
+
+Result<PixelData> SpriteAsset::Pixels() const {
+  std::lock_guard lock(mutex_);
+  if (pixels_) return pixels_;
+  if (!failure_.empty()) return Error{"", failure_};
+  if (shape != Shape::Image || !source) return PixelData();
+  auto decoded = source->Decode(width, height);
+  if (!decoded.Ok()) {
+    failure_ = decoded.Error().Message();
+    return Error{"", failure_};
+  }
+  pixels_ = std::make_shared<const std::vector<std::uint8_t>>(std::move(decoded).Value());
+  return pixels_;
+}
+
+void SpriteAsset::ReleasePixels() const {
+  std::lock_guard lock(mutex_);
+  if (!own_) pixels_.reset();
+}
+
+bool SpriteAsset::HoldsPixels() const {
+  std::lock_guard lock(mutex_);
+  return static_cast<bool>(pixels_);
+}
+
 SpriteRef SpriteRef::Shape(std::string name, SpriteAsset::Shape shape, int w, int h, Color color,
                            std::string label) {
   auto a = std::make_shared<SpriteAsset>();

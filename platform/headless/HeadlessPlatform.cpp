@@ -28,10 +28,12 @@ std::vector<std::shared_ptr<const SoundClip>> HeadlessPlatform::LoadAllClips(
 
 void HeadlessPlatform::EndFrame(const DrawList& list) {
   for (const auto& file : pendingCaptures_) {
-    if (const Status written = SoftwareRenderer::WritePng(list, file); written.Ok())
+    std::vector<std::string> problems;
+    if (const Status written = SoftwareRenderer::WritePng(list, file, &problems); written.Ok())
       captures.push_back(file);
     else
       LogError(written.Error().Message());
+    for (auto& line : problems) renderer_.Problem(std::move(line));
   }
   pendingCaptures_.clear();
 }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/view/Sprite.hpp"
 
@@ -215,7 +216,38 @@ void DrawLabel(Target& t, const DrawItem& item, const std::string& label, Rgba f
 
 // ----- quads
 
-void DrawSprite(Target& t, const DrawItem& item) {
+// One capture's pictures: each decoded once, and let go afterwards unless it was held before,
+// so that captures keep no CPU copies of the art.
+class CapturePixels {
+ public:
+  explicit CapturePixels(std::vector<std::string>* problems) : problems_(problems) {}
+  CapturePixels(const CapturePixels&) = delete;
+  CapturePixels& operator=(const CapturePixels&) = delete;
+  ~CapturePixels() {
+    for (const SpriteAsset* s : decoded_) s->ReleasePixels();
+  }
+  const std::vector<std::uint8_t>* For(const SpriteAsset& s) {
+    auto it = seen_.find(&s);
+    if (it == seen_.end()) {
+      const bool held = s.HoldsPixels();
+      PixelData px;
+      if (auto got = s.Pixels(); got.Ok())
+        px = std::move(got).Value();
+      else if (problems_)
+        problems_->push_back(got.Error().Message());
+      if (px && !held) decoded_.push_back(&s);
+      it = seen_.emplace(&s, std::move(px)).first;
+    }
+    return it->second.get();
+  }
+
+ private:
+  std::vector<std::string>* problems_;
+  std::unordered_map<const SpriteAsset*, PixelData> seen_;
+  std::vector<const SpriteAsset*> decoded_;
+};
+
+void DrawSprite(Target& t, const DrawItem& item, CapturePixels& pictures) {
   const Vec2* c = item.corners;
   const Vec2 o = c[0], ex = c[1] - c[0], ey = c[3] - c[0];
   const float det = ex.x * ey.y - ex.y * ey.x;
@@ -234,8 +266,10 @@ void DrawSprite(Target& t, const DrawItem& item) {
   const int y1 = PixelIndex(std::ceil(maxY), t.Height());
 
   const SpriteAsset* s = item.sprite.get();
-  const bool image = s && s->shape == SpriteAsset::Shape::Image && s->width > 0 && s->height > 0 &&
-                     s->rgba.size() >= static_cast<size_t>(s->width) * s->height * 4;
+  const std::vector<std::uint8_t>* rgba =
+      s && s->shape == SpriteAsset::Shape::Image && s->width > 0 && s->height > 0 ? pictures.For(*s)
+                                                                                  : nullptr;
+  const bool image = rgba && rgba->size() >= static_cast<size_t>(s->width) * s->height * 4;
   const bool ellipse = s && s->shape == SpriteAsset::Shape::Ellipse;
   // An image without pixels falls back to a box in the tint.
   const Rgba flat = (s && s->shape != SpriteAsset::Shape::Image)
@@ -259,7 +293,7 @@ void DrawSprite(Target& t, const DrawItem& item) {
       }
       const int ix = std::min(s->width - 1, static_cast<int>(u * s->width));
       const int iy = std::min(s->height - 1, static_cast<int>((1 - v) * s->height));
-      const std::uint8_t* p = &s->rgba[(static_cast<size_t>(iy) * s->width + ix) * 4];
+      const std::uint8_t* p = &(*rgba)[(static_cast<size_t>(iy) * s->width + ix) * 4];
       t.Blend(x, y, Mul({p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f}, item.color));
     }
   }
@@ -269,21 +303,24 @@ void DrawSprite(Target& t, const DrawItem& item) {
 
 }  // namespace
 
-std::vector<std::uint8_t> SoftwareRenderer::Rasterise(const DrawList& list) {
+std::vector<std::uint8_t> SoftwareRenderer::Rasterise(const DrawList& list,
+                                                      std::vector<std::string>* problems) {
   if (list.width <= 0 || list.height <= 0) return {};
   Target t(list.width, list.height, list.clear);
+  CapturePixels pictures(problems);
   for (const DrawItem& item : list.items) {
     if (item.kind == DrawItem::Kind::Text) {
       const Vec2 centre = (item.corners[0] + item.corners[2]) * 0.5f;
       DrawText(t, centre, item.fontSize, item.text, FromColor(item.color));
     } else {
-      DrawSprite(t, item);
+      DrawSprite(t, item, pictures);
     }
   }
   return std::move(t.Pixels());
 }
 
-Status SoftwareRenderer::WritePng(const DrawList& list, const std::filesystem::path& file) {
+Status SoftwareRenderer::WritePng(const DrawList& list, const std::filesystem::path& file,
+                                  std::vector<std::string>* problems) {
   // Each message names what it is about, so no where of its own.
   if (list.width <= 0 || list.height <= 0) {
     std::string what = "cannot capture a ";
@@ -293,7 +330,7 @@ Status SoftwareRenderer::WritePng(const DrawList& list, const std::filesystem::p
     what += " screen";
     return Error{"", std::move(what)};
   }
-  const std::vector<std::uint8_t> pixels = Rasterise(list);
+  const std::vector<std::uint8_t> pixels = Rasterise(list, problems);
   if (!stbi_write_png(file.string().c_str(), list.width, list.height, 4, pixels.data(),
                       list.width * 4)) {
     std::string what = "cannot write ";

@@ -20,9 +20,13 @@ class SoftwareRenderer : public Renderer {
   // width * height RGBA pixels, rows from the top. Sprites are filled with their image
   // (nearest sample, tinted) or shape, blended over what is below; shape labels and text
   // items are drawn with a small built-in bitmap font (ASCII; other characters as boxes).
-  static std::vector<std::uint8_t> Rasterise(const DrawList& list);
+  // Pictures are decoded for the capture and let go after it; one that cannot be decoded is
+  // a box in the tint, and a line in problems.
+  static std::vector<std::uint8_t> Rasterise(const DrawList& list,
+                                             std::vector<std::string>* problems = nullptr);
   // Rasterises the list into a PNG file; the error's what names the file or the bad size.
-  static Status WritePng(const DrawList& list, const std::filesystem::path& file);
+  static Status WritePng(const DrawList& list, const std::filesystem::path& file,
+                         std::vector<std::string>* problems = nullptr);
 
  private:
   DrawList last_;

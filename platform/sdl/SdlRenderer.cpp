@@ -231,30 +231,41 @@ SDL_Texture* SdlRenderer::SpriteTextureFor(const std::shared_ptr<const SpriteAss
   if (it == sprites_.end()) {
     SpriteTexture t;
     t.asset = sprite;
-    // SDL's software renderer maps some textures under 4 pixels across as one colour: a
-    // tiny image is blown up, pixel for pixel, before it is handed over.
-    const int k = std::max(1, (kMinTexture + std::min(sprite->width, sprite->height) - 1) /
-                                  std::min(sprite->width, sprite->height));
-    t.w = sprite->width * k;
-    t.h = sprite->height * k;
-    std::vector<std::uint8_t> grown;
-    const std::uint8_t* pixels = sprite->rgba.data();
-    if (k > 1) {
-      grown.resize(static_cast<size_t>(t.w) * t.h * 4);
-      for (int y = 0; y < t.h; ++y)
-        for (int x = 0; x < t.w; ++x)
-          std::copy_n(&sprite->rgba[(static_cast<size_t>(y / k) * sprite->width + x / k) * 4], 4,
-                      &grown[(static_cast<size_t>(y) * t.w + x) * 4]);
-      pixels = grown.data();
+    // The pixels are decoded for the upload and let go after it: the texture is the copy.
+    // Evicted, the texture is made again from a fresh decode.
+    PixelData rgba;
+    if (auto got = sprite->Pixels(); got.Ok())
+      rgba = std::move(got).Value();
+    else
+      Problem(got.Error().Message());
+    if (rgba && rgba->size() >= static_cast<size_t>(sprite->width) * sprite->height * 4) {
+      // SDL's software renderer maps some textures under 4 pixels across as one colour: a
+      // tiny image is blown up, pixel for pixel, before it is handed over.
+      const int k = std::max(1, (kMinTexture + std::min(sprite->width, sprite->height) - 1) /
+                                    std::min(sprite->width, sprite->height));
+      t.w = sprite->width * k;
+      t.h = sprite->height * k;
+      std::vector<std::uint8_t> grown;
+      const std::uint8_t* pixels = rgba->data();
+      if (k > 1) {
+        grown.resize(static_cast<size_t>(t.w) * t.h * 4);
+        for (int y = 0; y < t.h; ++y)
+          for (int x = 0; x < t.w; ++x)
+            std::copy_n(&(*rgba)[(static_cast<size_t>(y / k) * sprite->width + x / k) * 4], 4,
+                        &grown[(static_cast<size_t>(y) * t.w + x) * 4]);
+        pixels = grown.data();
+      }
+      t.texture =
+          SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
+      if (t.texture) {
+        SDL_UpdateTexture(t.texture, nullptr, pixels, t.w * 4);
+        SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+        // The art is drawn at 200 pixels a unit and shown smaller: smoothed, not pixelated.
+        SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
+      }
     }
-    t.texture =
-        SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, t.w, t.h);
-    if (t.texture) {
-      SDL_UpdateTexture(t.texture, nullptr, pixels, t.w * 4);
-      SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
-      // The art is drawn at 200 pixels a unit and shown smaller: smoothed, not pixelated.
-      SDL_SetTextureScaleMode(t.texture, SDL_ScaleModeLinear);
-    }
+    rgba.reset();
+    sprite->ReleasePixels();
     it = sprites_.emplace(sprite.get(), std::move(t)).first;
   }
   it->second.used = frame_;
@@ -302,8 +313,7 @@ void SdlRenderer::DrawItemQuad(const DrawItem& item) {
     DrawShape(item, *s);
     return;
   }
-  const bool image = s && s->width > 0 && s->height > 0 &&
-                     s->rgba.size() >= static_cast<size_t>(s->width) * s->height * 4;
+  const bool image = s && s->width > 0 && s->height > 0;
   // An image without pixels is a box in the tint, as a plain box is.
   SDL_Texture* texture = image ? SpriteTextureFor(item.sprite) : nullptr;
   const SDL_Color c = ToSdl(item.color);

@@ -32,6 +32,7 @@ class SdlRenderer : public Renderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   void Render(const DrawList& list) override;
+  bool DrawsPixels() const override { return true; }
 
   // The last list drawn, as a texture of its size; none before the first.
   SDL_Texture* Frame() const { return target_; }

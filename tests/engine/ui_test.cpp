@@ -489,8 +489,8 @@ TEST(SoftwareRendererTest, WritesThePixelsOfTheDrawList) {
   auto image = std::make_shared<SpriteAsset>();
   image->shape = SpriteAsset::Shape::Image;
   image->width = image->height = 2;
-  image->rgba = {255, 0, 0,   255, 0,   255, 0,   255,  // top row: red, green
-                 0,   0, 255, 255, 255, 255, 255, 255};
+  image->SetPixels({255, 0, 0, 255, 0, 255, 0, 255,  // top row: red, green
+                    0, 0, 255, 255, 255, 255, 255, 255});
   view({5, 0, 0}, {4, 4}, SpriteRef(image), {1, 1, 0.5f, 1});
   scene.RunFrame(kDt);
 

@@ -139,5 +139,54 @@ TEST(StageSet, MakesTheCurrentStageAtItsPlaceAndDestroysOnlyALiveOne) {
   EXPECT_EQ(w.Events("log").size(), 1u);
 }
 
+// A stage read on first use, counting its parses.
+class CountingStage : public TemplateSource {
+ public:
+  Loaded Load() override {
+    if (!root_) {
+      ++parses;
+      auto root = std::make_shared<TemplateNode>();
+      root->name = "Counted";
+      root->Child("ClearMesseage").scale = {0, 0, 0};
+      root->Child("GameOverMesseage").scale = {0, 0, 0};
+      root_ = root;
+    }
+    return {root_, {}};
+  }
+  void Prepare(bool) override { Load(); }
+  void Release() override { root_.reset(); }
+  int parses = 0;
+
+ private:
+  std::shared_ptr<const TemplateNode> root_;
+};
+
+// The finger goes down on a stage button one frame or more before it lifts: the stage is
+// read then, so that the frame of the click, which makes it live, parses nothing.
+TEST(StageSelect, AStageIsReadWhileItsButtonIsPressed) {
+  Grid g(1);
+  auto source = std::make_shared<CountingStage>();
+  g.w.stageSet->stages.emplace_back(source);
+  g.w.stageSet->stages.erase(g.w.stageSet->stages.begin());
+  g.w.gm->StageSelect();
+  g.w.Frame();
+  const auto corners =
+      g.w.stageSelect->StageButtons()[0]->Object().GetBehaviour<UiRect>()->ScreenCorners();
+  const Vec2 at = (corners[0] + corners[2]) * 0.5f;
+  g.w.Frame({at, true, true, false});
+  EXPECT_EQ(source->parses, 1);
+  EXPECT_TRUE(g.w.Events("stage").empty());
+  g.w.Frame({at, false, true, false});
+  g.w.Frame({at, false, false, true});
+  ASSERT_EQ(g.w.Events("stage").size(), 1u);
+  EXPECT_EQ(source->parses, 1);
+  // Only the live stage stays read: back to the grid, it goes.
+  g.w.gm->StageSelect();
+  g.w.Frame();
+  EXPECT_EQ(source->parses, 1);
+  g.w.stageSelect->StageButtons()[0]->Click();
+  EXPECT_EQ(source->parses, 2);
+}
+
 }  // namespace
 }  // namespace hk::test

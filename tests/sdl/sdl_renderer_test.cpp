@@ -80,7 +80,7 @@ std::shared_ptr<const SpriteAsset> Image2x2() {
   s->shape = SpriteAsset::Shape::Image;
   s->width = s->height = 2;
   // Rows from the top: red, green / blue, white.
-  s->rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  s->SetPixels({255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255});
   return s;
 }
 
@@ -204,6 +204,60 @@ TEST_F(SdlRendererTest, TextsAndSpritesAreCachedNotRebuiltEachFrame) {
   }
   EXPECT_LT(renderer_->CachedTexts(), 200u);
   EXPECT_EQ(renderer_->CachedSprites(), 0u);
+}
+
+// Pixels that come from a source, as the content's PNG files do: counted, or unreadable.
+class CountingSource : public PixelSource {
+ public:
+  explicit CountingSource(bool readable) : readable_(readable) {}
+  Result<std::vector<std::uint8_t>> Decode(int, int) const override {
+    ++decodes;
+    if (!readable_) return Error{"sprites/quads.png", "not a readable PNG image: bad zlib"};
+    return std::vector<std::uint8_t>{255, 0, 0,   255, 0,   255, 0,   255,
+                                     0,   0, 255, 255, 255, 255, 255, 255};
+  }
+  mutable int decodes = 0;
+
+ private:
+  bool readable_;
+};
+
+std::shared_ptr<SpriteAsset> FromSource(std::shared_ptr<const PixelSource> source) {
+  auto s = std::make_shared<SpriteAsset>();
+  s->name = "quads";
+  s->shape = SpriteAsset::Shape::Image;
+  s->width = s->height = 2;
+  s->source = std::move(source);
+  return s;
+}
+
+// The texture is the only copy: the pixels go once it is made, and come back from a fresh
+// decode when an evicted texture is made again.
+TEST_F(SdlRendererTest, ATextureKeepsNoCpuCopyAndIsMadeAgainFromAFreshDecode) {
+  auto source = std::make_shared<CountingSource>(true);
+  auto sprite = FromSource(source);
+  for (int i = 0; i < 3; ++i) Draw({Box(0, 0, 100, 100, {1, 1, 1, 1}, sprite)});
+  EXPECT_EQ(source->decodes, 1);
+  EXPECT_FALSE(sprite->HoldsPixels());
+  Near(At(25, 25), {255, 0, 0}, "top left");
+  for (int i = 0; i < 300; ++i) Draw({});
+  EXPECT_EQ(renderer_->CachedSprites(), 0u);
+  Draw({Box(0, 0, 100, 100, {1, 1, 1, 1}, sprite)});
+  EXPECT_EQ(source->decodes, 2);
+  EXPECT_FALSE(sprite->HoldsPixels());
+  Near(At(75, 75), {255, 255, 255}, "bottom right, after the eviction");
+  EXPECT_TRUE(renderer_->TakeProblems().empty());
+}
+
+// A body that cannot be decoded: the box in the tint, and one line for the scene's log.
+TEST_F(SdlRendererTest, APictureThatCannotBeDecodedIsABoxAndOneLine) {
+  auto source = std::make_shared<CountingSource>(false);
+  auto sprite = FromSource(source);
+  for (int i = 0; i < 3; ++i) Draw({Box(0, 0, 100, 100, {0, 1, 0, 1}, sprite)});
+  Near(At(25, 25), {0, 255, 0}, "the tint");
+  EXPECT_EQ(source->decodes, 1);
+  EXPECT_EQ(renderer_->TakeProblems(),
+            std::vector<std::string>{"sprites/quads.png: not a readable PNG image: bad zlib"});
 }
 
 }  // namespace
