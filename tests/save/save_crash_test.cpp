@@ -132,9 +132,10 @@ TEST(SaveCrash, ALeftoverTemporaryFileIsNeitherReadNorInTheWay) {
   MakeRecord(SaveData::Instance(), 1);
   ASSERT_TRUE(SaveData::Instance().Save());
   const std::string saved = savetest::ReadFile(dir.Path() / "SaveData");
-  // A torn write: half of another record's text.
-  const std::string other = StringEncryptor::Encrypt(RecordJson(0)).Value();
-  savetest::WriteFile(dir.Path() / "SaveData.tmp", other.substr(0, other.size() / 2));
+  // A write cut short, longer than any record: a save that wrote over it without emptying it
+  // first would leave its tail behind.
+  const std::string other = StringEncryptor::Encrypt(RecordJson(1)).Value();
+  savetest::WriteFile(dir.Path() / "SaveData.tmp", other + other);
   SaveData::Unload();
   EXPECT_EQ(SaveData::Instance().ToJson(), RecordJson(1));
   MakeRecord(SaveData::Instance(), 0);
