@@ -4,10 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -214,6 +212,9 @@ void MonkeyChecks::AfterFrame(Scene& scene) {
       if (auto wrong = CheckSaveFile(file)) SetFault(frame, now, "after a save, " + *wrong);
     }
   }
+  // The two dialogs block input for as long as they are open. Nothing else that shows (a
+  // result screen, an advertisement's card, the review prompt) sets the flag, so a block that
+  // lasts under one of them is a stuck game all the same, and counts.
   const Ref<GM> gm = GM::Instance();
   const bool blocked = gm && gm->notTap && !DialogOpen();
   if (!blocked) {
