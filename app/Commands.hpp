@@ -9,5 +9,6 @@ int ValidateCommand(int argc, char** argv, int first);
 int SchemaCommand(int argc, char** argv, int first);
 int SaveCommand(int argc, char** argv, int first);
 int SolveCommand(int argc, char** argv, int first);
+int MonkeyCommand(int argc, char** argv, int first);
 
 }  // namespace hk::app

@@ -22,6 +22,7 @@ constexpr const char* kHelp =
     "  solve      search each stage for a solution, its misses and its soft-locks\n"
     "  schema     list every behaviour with its designer fields and methods\n"
     "  save       decrypt, encrypt, show or create a save file\n"
+    "  monkey     play every stage at random for a while, checking for faults\n"
     "\n"
     "  hitokoma <command> --help tells each command's options.\n"
     "\n"
@@ -50,6 +51,7 @@ int main(int argc, char** argv) {
   if (cmd == "validate") return hk::app::ValidateCommand(argc, argv, 2);
   if (cmd == "schema") return hk::app::SchemaCommand(argc, argv, 2);
   if (cmd == "save") return hk::app::SaveCommand(argc, argv, 2);
+  if (cmd == "monkey") return hk::app::MonkeyCommand(argc, argv, 2);
   if (cmd == "solve") {
     // The solver's copies of the game are cheaper to fork from a program without the window's
     // libraries (app/solve_main.cpp); HK_SOLVE_HERE keeps the search in this process.
