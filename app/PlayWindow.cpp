@@ -144,10 +144,12 @@ RunResult PlayGame(const PlayOptions& o, const EventLog::Sink& sink,
   if (!parsed.Ok()) return {2, parsed.Error().Message()};
   const std::vector<ScriptStep>& steps = parsed.Value();
   Content content(o.run.content);
-  // The watch reloads whole folders and finds stages by their parsed trees: read at start.
-  if (!o.watch) content.LoadOnFirstUse();
   std::shared_ptr<const ContentFile> main;
-  if (RunResult r = LoadMainScene(content, &main); r.exitCode != 0) return r;
+  // The watch reloads whole folders and finds stages by their parsed trees: read at start.
+  if (RunResult r =
+          LoadMainScene(content, &main, o.watch ? ContentReading::All : ContentReading::OnFirstUse);
+      r.exitCode != 0)
+    return r;
 
   const bool scripted = !o.run.script.empty();
   SdlWindowOptions w;

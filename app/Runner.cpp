@@ -53,13 +53,17 @@ Result<std::vector<ScriptStep>> ParseRunScript(const RunOptions& options) {
   return parsed;
 }
 
-RunResult LoadMainScene(Content& content, std::shared_ptr<const ContentFile>* mainFile) {
+RunResult LoadMainScene(Content& content, std::shared_ptr<const ContentFile>* mainFile,
+                        ContentReading reading) {
   RunResult result;
   RegisterEngineClasses();
   RegisterGameClasses();
   // Read on first use, only the main scene is parsed here: the stages are checked as they
   // start (validate checks every file).
-  if (!content.LoadsOnFirstUse()) content.LoadAll();
+  if (reading == ContentReading::OnFirstUse)
+    content.LoadOnFirstUse();
+  else
+    content.LoadAll();
   std::shared_ptr<const ContentFile> main;
   if (content.Ok()) main = content.File("main.json");
   if (!content.Ok() || !main) {
@@ -98,7 +102,6 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   if (!parsed.Ok()) return {2, parsed.Error().Message()};
   const std::vector<ScriptStep>& steps = parsed.Value();
   Content content(options.content);
-  content.LoadOnFirstUse();
   std::shared_ptr<const ContentFile> main;
   if (RunResult r = LoadMainScene(content, &main); r.exitCode != 0) return r;
 

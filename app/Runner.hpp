@@ -50,8 +50,11 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink);
 
 // The steps of options.script (none without one), or "script:N: what is wrong" (exit code 2).
 Result<std::vector<ScriptStep>> ParseRunScript(const RunOptions& options);
-// Loads every file of the content folder; the main scene, or exit code 1 with every problem.
-RunResult LoadMainScene(Content& content, std::shared_ptr<const ContentFile>* main);
+// The main scene, or exit code 1 with every problem. The game reads a stage file and decodes
+// a picture on first use; `all` reads every file first (the window's watch needs them).
+enum class ContentReading { OnFirstUse, All };
+RunResult LoadMainScene(Content& content, std::shared_ptr<const ContentFile>* main,
+                        ContentReading reading = ContentReading::OnFirstUse);
 
 // The main scene live on a platform, its events going to sink, with the progress record kept
 // in the platform's data folder while the session lasts.

@@ -137,7 +137,6 @@ int SolveCommand(int argc, char** argv, int first) {
 
   Content content(solve.content);
   content.SkipPixels();
-  content.LoadOnFirstUse();
   std::shared_ptr<const ContentFile> main;
   if (RunResult r = LoadMainScene(content, &main); r.exitCode != 0) {
     std::istringstream lines(r.error);

@@ -83,7 +83,6 @@ int hk_start(const char* language) {
   }
   g.content = std::make_unique<hk::Content>(hk::kContentDir);
   g.content->SkipPixels();
-  g.content->LoadOnFirstUse();
   if (hk::app::RunResult r = hk::app::LoadMainScene(*g.content, &g.main); r.exitCode != 0) {
     g.result = r.error;
     return 1;

@@ -94,7 +94,9 @@ class Session {
       : platform_(FreshDataDir(), ContentDir()),
         session_(*game.content, *game.main, platform_, [](std::string_view) {}),
         host_(session_.GetScene()),
-        run_(session_.GetScene(), host_, kDt, "bench") {}
+        run_(session_.GetScene(), host_, kDt, "bench") {
+    session_.GetScene().SetDrawing(false);  // as the runner does
+  }
 
   hk::Scene& GetScene() { return session_.GetScene(); }
   hk::app::ScriptRun& Run() { return run_; }
@@ -259,36 +261,37 @@ void BM_GrowthStartUp(benchmark::State& state) {
 BENCHMARK(BM_GrowthStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Stage start: the frame in which the stage select's button for stage n is pressed, to the
-// stage live at its end. Each time on content loaded afresh, so the stage is met for the
-// first time, as a player first meets it; one start per run, as that load is long
-// (scripts/bench takes the median of repetitions).
+// stage live at its end. Going back to the stage select takes the stage down and lets go of
+// its file, so every start reads it again, as a player first meets it.
 void BM_GrowthStageStart(benchmark::State& state) {
   if (!Usable(state, Game())) return;
   const int n = static_cast<int>(state.range(0));
+  LoadedContent fresh;
+  fresh.content = std::make_unique<hk::Content>(ContentDir());
+  hk::app::LoadMainScene(*fresh.content, &fresh.main);
+  Session s(fresh);
+  std::string error;
+  if (!s.Play("frames 1\n", &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  const hk::Ref<hk::GM> gm = hk::GM::Instance();
   for (auto _ : state) {
     state.PauseTiming();
-    LoadedContent fresh;
-    fresh.content = std::make_unique<hk::Content>(ContentDir());
-    hk::app::LoadMainScene(*fresh.content, &fresh.main);
-    auto s = std::make_unique<Session>(fresh);
-    std::string error;
-    s->Play("frames 1\n", &error);
-    hk::Ref<hk::GM> gm = hk::GM::Instance();
-    s->GetScene().Post([gm] {
+    s.GetScene().Post([gm] {
       if (gm) gm->StageSelect();
     });
-    s->Run().Frame();
-    s->GetScene().Post([gm, n] {
+    s.Run().Frame();
+    s.GetScene().Post([gm, n] {
       if (gm && gm->stageSelect) gm->stageSelect->SelectNumber(n);
     });
     state.ResumeTiming();
-    s->Run().Frame();
+    s.Run().Frame();
     state.PauseTiming();
-    if (!s->StageLive()) state.SkipWithError("the stage did not start");
-    s.reset();
+    if (!s.StageLive()) state.SkipWithError("the stage did not start");
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_GrowthStageStart)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_GrowthStageStart)->Arg(0)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace

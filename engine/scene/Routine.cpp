@@ -1,10 +1,10 @@
 // Routines: started on a behaviour, resumed at step 6 of the frame.
 #include <algorithm>
 
+#include "engine/base/Time.hpp"
 #include "engine/scene/RoutineScheduler.hpp"
 #include "engine/scene/Scene.hpp"
 #include "engine/scene/SceneObject.hpp"
-#include "engine/base/Time.hpp"
 
 namespace hk {
 
@@ -41,11 +41,13 @@ void RoutineScheduler::Start(SceneBehaviour& owner, Routine routine) {
   }
   routine.handle().promise().scheduler = this;
   entries_.push_back(
-      std::make_unique<Entry>(Entry{Ref<SceneBehaviour>(owner), std::move(routine)}));
+      std::make_unique<Entry>(Entry{Ref<SceneBehaviour>(owner), &owner, std::move(routine)}));
+  ++perOwner_[&owner];
   Resume(*entries_.back());
 }
 
 void RoutineScheduler::StopAll(const SceneBehaviour& owner) {
+  if (!perOwner_.contains(&owner)) return;
   for (auto& e : entries_)
     if (e->owner.Get() == &owner) e->stopped = true;
 }
@@ -89,8 +91,11 @@ void RoutineScheduler::Step() {
 }
 
 void RoutineScheduler::Compact() {
-  std::erase_if(entries_, [](const std::unique_ptr<Entry>& e) {
-    return !e->running && (e->stopped || e->routine.Done() || !e->owner);
+  std::erase_if(entries_, [this](const std::unique_ptr<Entry>& e) {
+    if (e->running || !(e->stopped || e->routine.Done() || !e->owner)) return false;
+    if (auto it = perOwner_.find(e->ownerKey); it != perOwner_.end() && --it->second == 0)
+      perOwner_.erase(it);
+    return true;
   });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Where a scene keeps its routines and resumes them each frame.
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/Ref.hpp"
@@ -29,6 +30,7 @@ class RoutineScheduler {
  private:
   struct Entry {
     Ref<SceneBehaviour> owner;
+    const SceneBehaviour* ownerKey;  // still there once the owner is gone
     Routine routine;
     bool stopped = false;
     bool running = false;
@@ -38,6 +40,8 @@ class RoutineScheduler {
 
   Scene& scene_;
   std::vector<std::unique_ptr<Entry>> entries_;
+  // Entries per owner: switching off a screen of objects that run nothing scans nothing.
+  std::unordered_map<const SceneBehaviour*, int> perOwner_;
 };
 
 }  // namespace hk

@@ -82,7 +82,7 @@ class StageWatchTest : public ::testing::Test {
     fs::copy(HK_SOURCE_DIR "/content", root_ / "content", fs::copy_options::recursive);
     content_ = std::make_unique<Content>(root_ / "content");
     std::shared_ptr<const ContentFile> main;
-    const app::RunResult r = app::LoadMainScene(*content_, &main);
+    const app::RunResult r = app::LoadMainScene(*content_, &main, app::ContentReading::All);
     ASSERT_EQ(r.exitCode, 0) << r.error;
     platform_ = std::make_unique<HeadlessPlatform>(root_ / "data", root_ / "content");
     platform_->SetScreenSize({540, 960});
