@@ -30,10 +30,10 @@ class Content::FileSource : public TemplateSource {
     return {nullptr, problems_};
   }
 
-  void Prepare(bool pixels) override {
+  void Prepare(Renderer* renderer) override {
     Load();
-    if (!pixels || !file_) return;
-    for (const SpriteRef& sprite : file_->sprites) (void)sprite.Get()->Pixels();
+    if (!renderer || !file_) return;
+    for (const SpriteRef& sprite : file_->sprites) renderer->Prepare(sprite.Shared());
   }
 
   void Release() override {

@@ -32,9 +32,9 @@ class Renderer {
  public:
   virtual ~Renderer() = default;
   virtual void Render(const DrawList& list) = 0;
-  // Whether it draws images from their pixels, so that a stage about to start is worth
-  // decoding ahead (a window); a renderer that only keeps the list says no.
-  virtual bool DrawsPixels() const { return false; }
+  // A picture about to be drawn (a stage that starts soon): a renderer that draws from
+  // pixels makes it ready now, so the frame that first shows it decodes nothing.
+  virtual void Prepare(const std::shared_ptr<const SpriteAsset>& /*sprite*/) {}
 
   // Lines met while drawing (a picture whose pixels cannot be decoded), which the scene takes
   // into its error log at the end of each frame.

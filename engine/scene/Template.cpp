@@ -24,7 +24,7 @@ std::vector<Ref<SceneObject>> ObjectTemplate::InstantiateChildren(Scene& scene) 
 
 void ObjectTemplate::Prepare(Scene& scene) const {
   if (!source_) return;
-  source_->Prepare(scene.Drawing() && scene.GetPlatform().GetRenderer().DrawsPixels());
+  source_->Prepare(scene.Drawing() ? &scene.GetPlatform().GetRenderer() : nullptr);
 }
 
 void ObjectTemplate::Release() const {

@@ -14,6 +14,7 @@
 
 namespace hk {
 
+class Renderer;
 class Scene;
 class SceneObject;
 struct TemplateNode;
@@ -81,9 +82,9 @@ class TemplateSource {
   };
   // The template, parsed now unless it is held. A file that failed is not parsed again.
   virtual Loaded Load() = 0;
-  // Load, and when pixels is set, decode the pictures it draws: what a start soon needs.
-  // Its problems wait for the instantiation that needs it.
-  virtual void Prepare(bool pixels) = 0;
+  // Load, and hand the pictures it draws to the renderer to make ready (none when nothing
+  // is drawn): what a start soon needs. Its problems wait for the instantiation that needs it.
+  virtual void Prepare(Renderer* renderer) = 0;
   // Lets go of the parsed template (and its pictures' decoded copies); the next Load parses
   // again. Instances already made are not touched.
   virtual void Release() = 0;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "engine/view/Sprite.hpp"
+#include "platform/sdl/TextureShrink.hpp"
 
 // Static: the headless front end compiles the same writer, and both may be linked together.
 #define STB_IMAGE_WRITE_STATIC
@@ -20,6 +21,9 @@ namespace {
 
 // Unused this many frames (three seconds at 40 per second), a texture or font is let go.
 constexpr long long kKeepFrames = 120;
+// A picture made ready for a stage about to start waits this long for its first draw (the
+// player may read the result screen a while).
+constexpr long long kPreparedFrames = 40 * 60;
 constexpr int kMaxFontPx = 512;
 // Labels are measured once at this size and scaled.
 constexpr int kMeasurePx = 40;
@@ -239,19 +243,24 @@ SDL_Texture* SdlRenderer::SpriteTextureFor(const std::shared_ptr<const SpriteAss
     else
       Problem(got.Error().Message());
     if (rgba && rgba->size() >= static_cast<size_t>(sprite->width) * sprite->height * 4) {
+      int w = sprite->width, h = sprite->height;
+      const std::uint8_t* pixels = rgba->data();
+      std::vector<std::uint8_t> shrunk;
+      if (const int d = TextureShrink(targetH_, w, h); d > 1) {
+        shrunk = ShrinkPixels(pixels, w, h, d, &w, &h);
+        pixels = shrunk.data();
+      }
       // SDL's software renderer maps some textures under 4 pixels across as one colour: a
       // tiny image is blown up, pixel for pixel, before it is handed over.
-      const int k = std::max(1, (kMinTexture + std::min(sprite->width, sprite->height) - 1) /
-                                    std::min(sprite->width, sprite->height));
-      t.w = sprite->width * k;
-      t.h = sprite->height * k;
+      const int k = std::max(1, (kMinTexture + std::min(w, h) - 1) / std::min(w, h));
+      t.w = w * k;
+      t.h = h * k;
       std::vector<std::uint8_t> grown;
-      const std::uint8_t* pixels = rgba->data();
       if (k > 1) {
         grown.resize(static_cast<size_t>(t.w) * t.h * 4);
         for (int y = 0; y < t.h; ++y)
           for (int x = 0; x < t.w; ++x)
-            std::copy_n(&(*rgba)[(static_cast<size_t>(y / k) * sprite->width + x / k) * 4], 4,
+            std::copy_n(&pixels[(static_cast<size_t>(y / k) * w + x / k) * 4], 4,
                         &grown[(static_cast<size_t>(y) * t.w + x) * 4]);
         pixels = grown.data();
       }
@@ -272,12 +281,21 @@ SDL_Texture* SdlRenderer::SpriteTextureFor(const std::shared_ptr<const SpriteAss
   return it->second.texture;
 }
 
+void SdlRenderer::Prepare(const std::shared_ptr<const SpriteAsset>& sprite) {
+  if (!sprite || sprite->shape != SpriteAsset::Shape::Image || !target_) return;
+  SpriteTextureFor(sprite);
+  auto it = sprites_.find(sprite.get());
+  if (it != sprites_.end()) it->second.used = std::max(it->second.used, frame_ + kPreparedFrames);
+}
+
 void SdlRenderer::Render(const DrawList& list) {
   ++frame_;
   const int w = std::max(list.width, 1), h = std::max(list.height, 1);
   if (!target_ || w != targetW_ || h != targetH_) {
     if (target_) SDL_DestroyTexture(target_);
     target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+    // Pictures shrink to the screen they are drawn on: another height, other textures.
+    if (h != targetH_) DropSpriteTextures();
     targetW_ = w;
     targetH_ = h;
     if (!target_) return;
@@ -454,6 +472,12 @@ Status SdlRenderer::WritePng(const std::filesystem::path& file) {
   if (!stbi_write_png(file.string().c_str(), targetW_, targetH_, 4, px.data(), targetW_ * 4))
     return Error{"", "cannot write " + file.string()};
   return {};
+}
+
+void SdlRenderer::DropSpriteTextures() {
+  for (auto& [asset, t] : sprites_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
+  sprites_.clear();
 }
 
 void SdlRenderer::Evict() {

@@ -32,7 +32,7 @@ class SdlRenderer : public Renderer {
   SdlRenderer& operator=(const SdlRenderer&) = delete;
 
   void Render(const DrawList& list) override;
-  bool DrawsPixels() const override { return true; }
+  void Prepare(const std::shared_ptr<const SpriteAsset>& sprite) override;
 
   // The last list drawn, as a texture of its size; none before the first.
   SDL_Texture* Frame() const { return target_; }
@@ -69,6 +69,7 @@ class SdlRenderer : public Renderer {
     std::weak_ptr<const SpriteAsset> asset;  // a new asset at a freed address is not this one
   };
 
+  void DropSpriteTextures();
   void DrawItemQuad(const DrawItem& item);
   void DrawShape(const DrawItem& item, const SpriteAsset& s);
   void DrawLabel(const DrawItem& item, const std::string& label, Color fill);

@@ -153,7 +153,7 @@ class CountingStage : public TemplateSource {
     }
     return {root_, {}};
   }
-  void Prepare(bool) override { Load(); }
+  void Prepare(Renderer*) override { Load(); }
   void Release() override { root_.reset(); }
   int parses = 0;
 
