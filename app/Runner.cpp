@@ -96,6 +96,13 @@ GameSession::~GameSession() {
   SaveData::SetHost({});
 }
 
+LoadedGame LoadGame(const std::filesystem::path& contentDir) {
+  LoadedGame game;
+  game.content = std::make_unique<Content>(contentDir);
+  if (RunResult r = LoadMainScene(*game.content, &game.main); r.exitCode != 0) game.error = r.error;
+  return game;
+}
+
 RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink) {
   RunResult result;
   auto parsed = ParseRunScript(options);

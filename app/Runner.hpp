@@ -48,6 +48,16 @@ RunResult RunGame(const RunOptions& options, const EventLog::Sink& sink);
 
 // ----- what `run` and the window's `play` share
 
+// A content folder loaded as the game loads it, with its main scene; error is empty when it
+// can start (tests, benchmarks and tools that drive the game in process).
+struct LoadedGame {
+  std::unique_ptr<Content> content;
+  std::shared_ptr<const ContentFile> main;
+  std::string error;
+  bool Ok() const { return error.empty() && main; }
+};
+LoadedGame LoadGame(const std::filesystem::path& contentDir);
+
 // The steps of options.script (none without one), or "script:N: what is wrong" (exit code 2).
 Result<std::vector<ScriptStep>> ParseRunScript(const RunOptions& options);
 // The main scene, or exit code 1 with every problem. The game reads a stage file and decodes

@@ -3,11 +3,11 @@
 #include <memory>
 
 #include "engine/anim/Animation.hpp"
-#include "engine/view/Camera.hpp"
+#include "engine/anim/Tween.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/scene/Scene.hpp"
+#include "engine/view/Camera.hpp"
 #include "engine/view/Sprite.hpp"
-#include "engine/anim/Tween.hpp"
 #include "platform/headless/HeadlessPlatform.hpp"
 
 namespace {

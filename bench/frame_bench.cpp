@@ -19,18 +19,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Loaded {
-  std::unique_ptr<hk::Content> content;
-  std::shared_ptr<const hk::ContentFile> main;
-};
+using Loaded = hk::app::LoadedGame;
 
 const Loaded& BundledContent() {
-  static const Loaded loaded = [] {
-    Loaded l;
-    l.content = std::make_unique<hk::Content>(HK_SOURCE_DIR "/content");
-    if (hk::app::LoadMainScene(*l.content, &l.main).exitCode != 0) l.main.reset();
-    return l;
-  }();
+  static const Loaded loaded = hk::app::LoadGame(HK_SOURCE_DIR "/content");
   return loaded;
 }
 
@@ -68,7 +60,7 @@ struct Game {
 // Idle on stage N (from 0), or on the title with N = -1.
 void BM_IdleFrame(benchmark::State& state) {
   const Loaded& l = BundledContent();
-  if (!l.main) {
+  if (!l.Ok()) {
     state.SkipWithError("the bundled content has problems");
     return;
   }
@@ -92,7 +84,7 @@ void BM_FirstPlayScript(benchmark::State& state) {
   std::ifstream in(HK_SOURCE_DIR "/tests/flow/first-play.script", std::ios::binary);
   const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   auto steps = hk::ParseScript(text);
-  if (!l.main || !steps.Ok()) {
+  if (!l.Ok() || !steps.Ok()) {
     state.SkipWithError("the bundled content or the script has problems");
     return;
   }

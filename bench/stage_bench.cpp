@@ -69,21 +69,11 @@ const fs::path& FreshDataDir() {
   return dir;
 }
 
-struct LoadedContent {
-  std::unique_ptr<hk::Content> content;
-  std::shared_ptr<const hk::ContentFile> main;
-  std::string error;
-};
+using LoadedContent = hk::app::LoadedGame;
 
 // Loaded once per process, as the game loads it: the stage cases share it.
 const LoadedContent& Game() {
-  static const LoadedContent loaded = [] {
-    LoadedContent l;
-    l.content = std::make_unique<hk::Content>(ContentDir());
-    const hk::app::RunResult r = hk::app::LoadMainScene(*l.content, &l.main);
-    if (r.exitCode != 0) l.error = r.error;
-    return l;
-  }();
+  static const LoadedContent loaded = hk::app::LoadGame(ContentDir());
   return loaded;
 }
 
@@ -248,9 +238,7 @@ BENCHMARK(BM_StageSolution)
 void BM_GrowthStartUp(benchmark::State& state) {
   if (!Usable(state, Game())) return;
   for (auto _ : state) {
-    LoadedContent fresh;
-    fresh.content = std::make_unique<hk::Content>(ContentDir());
-    hk::app::LoadMainScene(*fresh.content, &fresh.main);
+    const LoadedContent fresh = hk::app::LoadGame(ContentDir());
     Session s(fresh);
     s.Run().Frame();
     state.PauseTiming();
@@ -266,9 +254,7 @@ BENCHMARK(BM_GrowthStartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_GrowthStageStart(benchmark::State& state) {
   if (!Usable(state, Game())) return;
   const int n = static_cast<int>(state.range(0));
-  LoadedContent fresh;
-  fresh.content = std::make_unique<hk::Content>(ContentDir());
-  hk::app::LoadMainScene(*fresh.content, &fresh.main);
+  const LoadedContent fresh = hk::app::LoadGame(ContentDir());
   Session s(fresh);
   std::string error;
   if (!s.Play("frames 1\n", &error)) {

@@ -34,16 +34,9 @@ fs::path MonkeyContent(const std::string& name, const testcontent::Catalogue& st
   return copies.back()->Path();
 }
 
-struct Loaded {
-  std::unique_ptr<Content> content;
-  std::shared_ptr<const ContentFile> main;
-};
-
-Loaded Load(const fs::path& dir) {
-  Loaded l;
-  l.content = std::make_unique<Content>(dir);
-  const app::RunResult r = app::LoadMainScene(*l.content, &l.main);
-  EXPECT_EQ(r.exitCode, 0) << r.error;
+app::LoadedGame Load(const fs::path& dir) {
+  app::LoadedGame l = app::LoadGame(dir);
+  EXPECT_TRUE(l.Ok()) << l.error;
   return l;
 }
 
@@ -79,7 +72,7 @@ TEST_F(MonkeyTest, TheLimitOnBlockedInputIsTheLongestClipOfTheContentAndAPickUp)
 // once the stretch outlasts the limit, and the same script replayed stops at the same frame.
 TEST_F(MonkeyTest, AClipThatNeverEndsTripsTheBlockCheckAndItsScriptReplaysToIt) {
   const fs::path dir = MonkeyContent("block", {"monkey/stuck-lever.json"});
-  const Loaded l = Load(dir);
+  const app::LoadedGame l = Load(dir);
   const auto options = Options(dir, 120);
   const app::MonkeyResult r = app::PlayMonkey(*l.content, *l.main, options);
   ASSERT_TRUE(r.fault) << "no fault in " << r.simulated << " s";
@@ -98,7 +91,7 @@ TEST_F(MonkeyTest, AClipThatNeverEndsTripsTheBlockCheckAndItsScriptReplaysToIt) 
 // `hitokoma run` on the fault's script logs that line at the same frame.
 TEST_F(MonkeyTest, AnErrorLineIsAFaultAndTheRunnerReplaysItAtTheSameFrame) {
   const fs::path dir = MonkeyContent("error", {"monkey/shake-nothing.json"});
-  const Loaded l = Load(dir);
+  const app::LoadedGame l = Load(dir);
   const auto options = Options(dir, 120);
   const app::MonkeyResult r = app::PlayMonkey(*l.content, *l.main, options);
   ASSERT_TRUE(r.fault) << "no fault in " << r.simulated << " s";
@@ -123,7 +116,7 @@ TEST_F(MonkeyTest, AnErrorLineIsAFaultAndTheRunnerReplaysItAtTheSameFrame) {
 // The same seed plays the same game; the bundled game has no fault to find in a short play.
 TEST_F(MonkeyTest, TheSameSeedPlaysTheSameLinesAndTheBundledGameIsClean) {
   const fs::path dir = HK_SOURCE_DIR "/content";
-  const Loaded l = Load(dir);
+  const app::LoadedGame l = Load(dir);
   const app::MonkeyResult a = app::PlayMonkey(*l.content, *l.main, Options(dir, 150));
   const app::MonkeyResult b = app::PlayMonkey(*l.content, *l.main, Options(dir, 150));
   EXPECT_FALSE(a.fault) << a.fault->what;
@@ -139,7 +132,7 @@ TEST_F(MonkeyTest, TheSameSeedPlaysTheSameLinesAndTheBundledGameIsClean) {
 // it lasts.
 TEST_F(MonkeyTest, AnOpenDialogBlocksInputWithoutAFault) {
   const fs::path dir = HK_SOURCE_DIR "/content";
-  const Loaded l = Load(dir);
+  const app::LoadedGame l = Load(dir);
   for (const char* dialog : {"OptionButton", "HintButton"}) {
     SCOPED_TRACE(dialog);
     // Stage 2 has the hint button; it shows after the start banner.

@@ -44,22 +44,15 @@ fs::path DataDir(const std::string& what) {
   return p;
 }
 
-struct Loaded {
-  std::unique_ptr<Content> content;
-  std::shared_ptr<const ContentFile> main;
-};
-
-Loaded Load(const fs::path& dir) {
-  Loaded l;
-  l.content = std::make_unique<Content>(dir);
-  const app::RunResult r = app::LoadMainScene(*l.content, &l.main);
-  EXPECT_EQ(r.exitCode, 0) << r.error;
+app::LoadedGame Load(const fs::path& dir) {
+  app::LoadedGame l = app::LoadGame(dir);
+  EXPECT_TRUE(l.Ok()) << l.error;
   return l;
 }
 
 app::StageReport Solve(const fs::path& dir, int stage, int jobs = 1, bool mergeLoops = true,
                        std::size_t heldStates = 384) {
-  Loaded l = Load(dir);
+  app::LoadedGame l = Load(dir);
   if (!l.main) return {};
   app::SolveOptions options;
   options.content = dir;
@@ -211,7 +204,7 @@ INSTANTIATE_TEST_SUITE_P(SolverTest, PieceStage,
 // The state key: a hidden counter tells states apart, a place nothing can touch does not.
 TEST(StateKeyTest, CountsHiddenValuesAndLeavesOutWhatNothingCanMeet) {
   const fs::path dir = piecestest::PiecesContent();
-  Loaded l = Load(dir);
+  app::LoadedGame l = Load(dir);
   ASSERT_TRUE(l.main);
   const fs::path data = DataDir("key");
   HeadlessPlatform platform(data, dir);
@@ -296,7 +289,7 @@ TEST(StateKeyTest, LoopOrbitsMeetOnlyWhereWaitingLeads) {
 // does not; a hidden counter changed beside them still tells the states apart.
 TEST(StateKeyTest, AWaitWhileOnlyLoopsPlayIsOneState) {
   const fs::path dir = HK_SOURCE_DIR "/content";
-  Loaded l = Load(dir);
+  app::LoadedGame l = Load(dir);
   ASSERT_TRUE(l.main);
   const fs::path data = DataDir("loops");
   HeadlessPlatform platform(data, dir);
