@@ -103,8 +103,12 @@ std::vector<fs::path> FilesIn(Content& content, const fs::path& dir,
 }
 
 std::string RelPath(const fs::path& root, const fs::path& p) {
+  // The folder's listings name their files under root: read off the name, since resolving
+  // every link of both paths costs a system call a component, for every sprite at start-up.
+  fs::path rel = p.lexically_relative(root);
+  if (!rel.empty() && *rel.begin() != "..") return rel.generic_string();
   std::error_code ec;
-  fs::path rel = fs::relative(p, root, ec);
+  rel = fs::relative(p, root, ec);
   if (ec) rel = p.lexically_relative(root);
   return rel.generic_string();
 }
