@@ -23,6 +23,7 @@
 #include "app/Monkey.hpp"
 #include "app/Options.hpp"
 #include "app/Runner.hpp"
+#include "engine/base/RegularFile.hpp"
 #include "engine/content/Content.hpp"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -56,17 +57,6 @@ constexpr const char* kMonkeyHelp =
     "`hitokoma run --script` replays to it. Exit 0 when clean, 1 on a fault.\n";
 
 using Clock = std::chrono::steady_clock;
-
-bool WriteAll(int fd, const std::string& s) {
-  size_t done = 0;
-  while (done < s.size()) {
-    const ssize_t n = ::write(fd, s.data() + done, s.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 nlohmann::json StagesJson(const std::set<int>& stages) {
   nlohmann::json a = nlohmann::json::array();

@@ -29,6 +29,7 @@
 #include "core/GM.hpp"
 #include "engine/anim/Animation.hpp"
 #include "engine/anim/Tween.hpp"
+#include "engine/base/RegularFile.hpp"
 #include "engine/content/Content.hpp"
 #include "engine/physics/Physics.hpp"
 #include "engine/scene/RoutineScheduler.hpp"
@@ -458,17 +459,6 @@ class Wire {
   size_t at_ = 0;
   bool bad_ = false;
 };
-
-bool WriteAll(int fd, const std::string& bytes) {
-  size_t at = 0;
-  while (at < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + at, bytes.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    at += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 // Reads what is there; false once the other end is closed.
 bool ReadSome(int fd, std::string* into) {

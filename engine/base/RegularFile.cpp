@@ -1,4 +1,4 @@
-// Reading a whole regular file within a size limit.
+// Reading a whole regular file within a size limit, and writing all of a buffer.
 #include "engine/base/RegularFile.hpp"
 
 #include <fcntl.h>
@@ -37,6 +37,20 @@ Result<std::string> ReadRegularFile(const std::filesystem::path& path, std::size
     text.append(buf, static_cast<std::size_t>(n));
   }
   return text;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) {
+      errno = EIO;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
 }
 
 }  // namespace hk

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "engine/base/Result.hpp"
 
@@ -13,5 +14,9 @@ namespace hk {
 // The whole content, or an Error at the path whose what is the reason ("not a regular file",
 // "larger than 1048576 bytes", "No such file or directory", ...).
 Result<std::string> ReadRegularFile(const std::filesystem::path& path, std::size_t maxBytes);
+
+// Writes all of bytes to the descriptor, through short writes and interruptions; false with
+// errno set when it cannot (EIO for a write that takes nothing).
+bool WriteAll(int fd, std::string_view bytes);
 
 }  // namespace hk
