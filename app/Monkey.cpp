@@ -81,11 +81,6 @@ bool Shares(const SceneObject& o) {
   return o.GetBehaviour<ShareController>() || (parent && parent->GetBehaviour<ShareController>());
 }
 
-bool OnScreen(Vec2 p, ScreenSize screen) {
-  return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(screen.width) &&
-         p.y <= static_cast<float>(screen.height);
-}
-
 // Found as the runner's `tapobj` finds a point: a rect's middle, else a hit box's.
 std::vector<Spot> Spots(Scene& scene) {
   std::vector<Spot> out;
@@ -96,18 +91,14 @@ std::vector<Spot> Spots(Scene& scene) {
     s.object = &o;
     if (auto* button = o.GetBehaviour<ScreenButton>(); button && button->CanClick()) {
       if (auto* rect = o.GetBehaviour<UiRect>(); rect && rect->Canvas()) {
-        const auto c = rect->ScreenCorners();
-        s.p =
-            Vec2{(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
+        s.p = RectMiddleOnScreen(*rect);
         s.button = button;
         if (OnScreen(s.p, screen)) out.push_back(s);
         return true;
       }
     }
     if (auto* box = o.GetBehaviour<HitBox>(); box && box->IsActiveAndEnabled() && cam) {
-      const Vec2 at = o.LocalToWorld().Apply(box->offset);
-      const Vec3 p = cam->WorldToScreenPoint({at.x, at.y, 0});
-      s.p = Vec2{p.x, p.y};
+      s.p = WorldPointOnScreen(*cam, o);
       auto* item = o.GetBehaviour<Item>();
       s.heldItem = item && item->haveItem && o.CompareTag("Item");
       const auto target = DropTargetOf(o);
@@ -235,19 +226,10 @@ void MonkeyChecks::AfterFrame(Scene& scene) {
                  Num(blockLimit_) + " s");
 }
 
-double LongestClipSeconds(const fs::path& contentDir) {
+double LongestClipSeconds(const Content& content) {
   double longest = 0;
-  std::error_code ec;
-  const fs::path dir = contentDir / "clips";
-  for (auto it = fs::recursive_directory_iterator(dir, ec);
-       !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-    auto text = ReadRegularFile(it->path(), 16u << 20);
-    if (!text.Ok()) continue;
-    const nlohmann::json j = nlohmann::json::parse(text.Value(), nullptr, false, true);
-    if (j.is_object() && j.contains("length") && j["length"].is_number())
-      longest = std::max(longest, j["length"].get<double>());
-  }
+  for (const std::string& name : content.Assets().ClipNames())
+    if (const auto clip = content.FindClip(name)) longest = std::max(longest, clip->length);
   return longest;
 }
 
@@ -402,7 +384,7 @@ namespace {
 class CheckedGame {
  public:
   CheckedGame(const Content& content, const ContentFile& main, const MonkeyPlayOptions& options)
-      : checks_(LongestClipSeconds(options.content) + kPickUpBlock, options.dataDir),
+      : checks_(LongestClipSeconds(content) + kPickUpBlock, options.dataDir),
         platform_(options.dataDir, options.content) {
     platform_.SetScreenSize(options.screen);
     platform_.SetLanguage("ja");

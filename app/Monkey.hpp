@@ -66,8 +66,8 @@ class MonkeyChecks {
   long long blockedFrame_ = 0;
 };
 
-// The longest clip of the content's clips/ folder, in seconds (0 without any).
-double LongestClipSeconds(const std::filesystem::path& contentDir);
+// The longest of the content's clips, in seconds (0 without any).
+double LongestClipSeconds(const Content& content);
 
 struct MonkeyPlayOptions {
   std::uint64_t seed = 1;

@@ -210,26 +210,38 @@ Result<SceneObject*> ScriptRun::Live(const std::string& name) {
 
 // Where a finger would touch the object: the middle of its rect, or of its hit box, or its
 // position, on screen.
+Vec2 RectMiddleOnScreen(const UiRect& rect) {
+  const auto c = rect.ScreenCorners();
+  return Vec2{(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
+}
+
+Vec2 WorldPointOnScreen(const Camera& camera, const SceneObject& object) {
+  Vec2 at{object.Position().x, object.Position().y};
+  if (auto* box = object.GetBehaviour<HitBox>()) at = object.LocalToWorld().Apply(box->offset);
+  const Vec3 s = camera.WorldToScreenPoint({at.x, at.y, 0});
+  return Vec2{s.x, s.y};
+}
+
+bool OnScreen(Vec2 p, ScreenSize screen) {
+  return p.x >= 0 && p.y >= 0 && p.x <= static_cast<float>(screen.width) &&
+         p.y <= static_cast<float>(screen.height);
+}
+
 Result<Vec2> ScriptRun::PointOf(const std::string& name) {
   auto live = Live(name);
   if (!live.Ok()) return live.Error();
   SceneObject* o = live.Value();
   Vec2 p;
   if (auto* rect = o->GetBehaviour<UiRect>(); rect && rect->Canvas()) {
-    const auto c = rect->ScreenCorners();
-    p = Vec2{(c[0].x + c[1].x + c[2].x + c[3].x) / 4, (c[0].y + c[1].y + c[2].y + c[3].y) / 4};
+    p = RectMiddleOnScreen(*rect);
   } else {
     Camera* cam = Camera::Main(scene_);
     if (!cam) return Fail("no camera shows \"" + name + "\"");
-    Vec2 at{o->Position().x, o->Position().y};
-    if (auto* box = o->GetBehaviour<HitBox>()) at = o->LocalToWorld().Apply(box->offset);
-    const Vec3 s = cam->WorldToScreenPoint({at.x, at.y, 0});
-    p = Vec2{s.x, s.y};
+    p = WorldPointOnScreen(*cam, *o);
   }
   // A finger cannot reach what the camera does not show: on a wide stage, pan to it first.
   const ScreenSize screen = scene_.GetPlatform().GetScreenSize();
-  const auto w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
-  if (p.x < 0 || p.y < 0 || p.x > w || p.y > h) {
+  if (!OnScreen(p, screen)) {
     char where[96];
     std::snprintf(where, sizeof where, "at %.1f %.1f on a %dx%d screen", p.x, p.y, screen.width,
                   screen.height);

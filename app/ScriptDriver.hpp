@@ -9,13 +9,22 @@
 #include "app/Script.hpp"
 #include "engine/base/Result.hpp"
 #include "engine/platform/Input.hpp"
+#include "engine/platform/Platform.hpp"
 
 namespace hk {
+class Camera;
 class Scene;
 class SceneObject;
+class UiRect;
 }  // namespace hk
 
 namespace hk::app {
+
+// Where a finger touches what the screen shows of an object, as `tapobj` aims: the middle of
+// a rect on a canvas; else its hit box's point (its position without one) through the camera.
+Vec2 RectMiddleOnScreen(const UiRect& rect);
+Vec2 WorldPointOnScreen(const Camera& camera, const SceneObject& object);
+bool OnScreen(Vec2 p, ScreenSize screen);
 
 class ScriptHost {
  public:

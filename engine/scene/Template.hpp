@@ -101,8 +101,8 @@ class ObjectTemplate {
   // The tree, for one made in code or read at load; none for one read on first use.
   const TemplateNode* Root() const { return root_.get(); }
   bool Lazy() const { return static_cast<bool>(source_); }
-  // For one read on first use: parse it (and decode its pictures when the scene draws them)
-  // so that instantiating it soon does no file work; its problems go to the scene's log.
+  // For one read on first use: parse it (and hand its pictures to the renderer when the scene
+  // draws) so that instantiating it soon does no file work; its problems wait for that.
   void Prepare(Scene& scene) const;
   // For one read on first use: let go of its parsed tree.
   void Release() const;

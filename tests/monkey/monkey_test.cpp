@@ -59,13 +59,15 @@ class MonkeyTest : public ::testing::Test {
 
 TEST_F(MonkeyTest, TheLimitOnBlockedInputIsTheLongestClipOfTheContentAndAPickUp) {
   // logo_show, the title's, is the bundled content's longest.
-  EXPECT_DOUBLE_EQ(app::LongestClipSeconds(HK_SOURCE_DIR "/content"), 4.5);
+  EXPECT_DOUBLE_EQ(app::LongestClipSeconds(*Load(HK_SOURCE_DIR "/content").content), 4.5);
   savetest::TempDir dir;
   fs::create_directories(dir.Path() / "clips");
   savetest::WriteFile(dir.Path() / "clips/a.json",
                       "// a comment\n{\"length\": 7.25, \"tracks\": []}");
   savetest::WriteFile(dir.Path() / "clips/b.json", "{\"length\": 2}");
-  EXPECT_DOUBLE_EQ(app::LongestClipSeconds(dir.Path()), 7.25);
+  Content clips(dir.Path());
+  clips.LoadAssets();
+  EXPECT_DOUBLE_EQ(app::LongestClipSeconds(clips), 7.25);
 }
 
 // A lever whose clip never gives input back: the monkey taps it and the block check fires
